@@ -269,6 +269,7 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     // a payment of this amount by hand check, saved after the row's payment and posted before the
     // check run: what stays pending on the invoice and its line is the row's payment alone
     long long handPostedFirst = 0;
+    long long secondLine = 0;   // the invoice's lines: approved less this, and this (0: one line)
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -291,13 +292,17 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       // a credit's payments of both signs: the one below zero posted leaves the one above it pending
       {"a credit paid by two payments of different signs, one posted first", {.approved = -5000}, 0, 1000, 0, 0, nullptr, 0, false, 10000,
        -4000},
+      // each line keeps its own shares of what still waits; the hand check voided, they stay
+      {"two payments over two lines, one posted first and voided", {.approved = 10000}, 0, 5000, 0, 0, nullptr, 0, false, 10000, 3000,
+       4000},
       // last: the release waits in the entry batch, which any later row's entry would post
       {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
        0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t id = posted(c.invoice, {{c.invoice.approved ? c.invoice.approved : 100000}});
+    const long long approved = c.invoice.approved ? c.invoice.approved : 100000;
+    const uint32_t id = c.secondLine ? posted(c.invoice, {{approved - c.secondLine}, {c.secondLine}}) : posted(c.invoice, {{approved}});
     std::string why;
     if (c.earlierDiscount) {
       ASSERT_TRUE(savePayment(id, c.earlierAmount, why, c.earlierDiscount)) << why;
@@ -316,10 +321,29 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
         EXPECT_EQ(cents(stored(id).Payments), c.handPostedFirst);
         EXPECT_EQ(cents(stored(id).PendingPayments), c.amount) << "the payment still waiting";
         EXPECT_EQ(cents(stored(id).DiscountToBePosted), c.discount) << "the discount of the payment still waiting";
-        for (const auto& d : all<APDetailRecord>("APDetail"))
-          if (d.InvoiceID == id) {
-            EXPECT_EQ(cents(d.PendingPayments), c.amount + c.discount) << "the line's share of the payment still waiting";
+        // each line: its shares of the payments still waiting
+        const auto linesPendAsWaiting = [&](const char* when) {
+          std::set<uint32_t> waiting;
+          for (const auto& p : pending(id)) waiting.insert(p.RecordID);
+          long long onLines = 0;
+          for (const auto& d : all<APDetailRecord>("APDetail")) {
+            if (d.InvoiceID != id) continue;
+            long long shares = 0;
+            for (const auto& s : all<APDetPmtRecord>("APDetPmt"))
+              if (s.DetailID == d.DetailID && waiting.count(s.APIPID)) shares += cents(s.AmountPaid);
+            EXPECT_EQ(cents(d.PendingPayments), shares) << "line " << d.DetailID << " " << when;
+            onLines += cents(d.PendingPayments);
           }
+          EXPECT_EQ(onLines, c.amount + c.discount) << when << ": the lines' shares of the payment still waiting";
+        };
+        linesPendAsWaiting("after the hand check");
+        if (c.handPostedFirst > 0) {
+          const twkap::PostingResult v = voidChecks(c.invoice.vendor, "H" + std::to_string(id));
+          ASSERT_TRUE(v.posted) << v.problem;
+          EXPECT_EQ(cents(stored(id).Payments), 0) << "the hand check voided";
+          EXPECT_EQ(cents(stored(id).PendingPayments), c.amount) << "the payment still waiting, after the void";
+          linesPendAsWaiting("after the void");
+        }
       }
       if (c.savedAgain) {
         ASSERT_EQ(pending(id).size(), before + 1);

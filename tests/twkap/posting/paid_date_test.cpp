@@ -66,6 +66,7 @@ TEST_F(PaidDates, APaymentIsPaidOnItsOwnDateAndItsVoidTakesItBackFromThatYear) {
     const char* handCheck;   // "" : a check printed by the run
     int32_t handDate, runDate, voidDate;
     int32_t paidOn;          // the invoice's paid date and the payment's
+    long long part = 0;      // the hand check pays only this much: the invoice, still owing, has no paid date
   };
   const Case cases[] = {
       {"a hand check dated the day before the run", 1, "501", rt::date(12, 14, 2026), rt::date(12, 15, 2026),
@@ -73,9 +74,11 @@ TEST_F(PaidDates, APaymentIsPaidOnItsOwnDateAndItsVoidTakesItBackFromThatYear) {
       {"a check printed by the run", 2, "", 0, rt::date(12, 18, 2026), rt::date(12, 21, 2026), rt::date(12, 18, 2026)},
       {"a hand check of the last day of the year posted in January", 3, "502", rt::date(12, 31, 2026), rt::date(1, 2, 2027),
        rt::date(1, 5, 2027), rt::date(12, 31, 2026)},
+      {"a hand check paying part of the invoice", 4, "503", rt::date(12, 14, 2026), rt::date(12, 15, 2026), rt::date(12, 16, 2026),
+       rt::date(12, 14, 2026), 4000},
   };
   twk_test::CompanyBuilder built;
-  for (uint32_t v : {1u, 3u}) ASSERT_TRUE(built.saveVendor(v, [](APVendorRecord& r) {
+  for (uint32_t v : {1u, 3u, 4u}) ASSERT_TRUE(built.saveVendor(v, [](APVendorRecord& r) {
       r.Print1099 = 1;
       r.FederalID = "11-1111111";
     })) << built.answers.text();
@@ -86,7 +89,9 @@ TEST_F(PaidDates, APaymentIsPaidOnItsOwnDateAndItsVoidTakesItBackFromThatYear) {
     rt::setTestClock(rt::date(12, 1, 2026), rt::time(10, 0));
     const uint32_t invoice = built.enterAndPost(c.vendor, {amount});
     ASSERT_NE(invoice, 0u);
-    if (*c.handCheck)
+    if (c.part)
+      built.pendingPayment(invoice, c.part, 0, 0, c.handCheck, c.handDate);
+    else if (*c.handCheck)
       built.selectByHandCheck(invoice, c.handCheck, c.handDate);
     else
       ASSERT_TRUE(built.select(invoice).done);
@@ -99,15 +104,15 @@ TEST_F(PaidDates, APaymentIsPaidOnItsOwnDateAndItsVoidTakesItBackFromThatYear) {
     const bool runsYear = rt::year(c.runDate) == year;
     {
       cycle_test::Sql q(path());
-      EXPECT_EQ(q.number("SELECT \"PaidDate\" FROM \"APInv\"" + ofInvoice), c.paidOn) << "the invoice's paid date";
+      EXPECT_EQ(q.number("SELECT \"PaidDate\" FROM \"APInv\"" + ofInvoice), c.part ? 0 : c.paidOn) << "the invoice's paid date";
       EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"APInvPmt\"" + ofInvoice + " AND \"Posted\" = 1 AND \"PaidDate\" = " +
                          std::to_string(c.paidOn)),
                 1)
           << "the payment's date";
     }
     // the year paid in, this year (the run's) or last year as of the run's day
-    EXPECT_EQ(recalculationAgrees(c.vendor, "the run"),
-              (PaidFigures{{{year, amount}}, runsYear ? amount : 0, runsYear ? 0 : amount}));
+    const long long paid = c.part ? c.part : amount;
+    EXPECT_EQ(recalculationAgrees(c.vendor, "the run"), (PaidFigures{{{year, paid}}, runsYear ? paid : 0, runsYear ? 0 : paid}));
 
     rt::setTestClock(c.voidDate, rt::time(10, 0));
     const PostingResult voided = built.voidChecks(c.vendor);

@@ -1047,6 +1047,12 @@ TEST_F(LienWaivers, AnInvoicePaidByAPostedCheckCarriesItsNumber) {
   EXPECT_EQ(twk_test::CompanyBuilder::postedId(byHand).CheckNo.str(), "2002");
   EXPECT_FALSE(twk_test::CompanyBuilder::postedId(byRun).CheckNo.empty());
   EXPECT_TRUE(createLienWaivers(twk_test::CompanyBuilder::postedId(byHand), "ANN").has_value());
+  // the rest taken as a discount by a payment of nothing more: the invoice keeps the check that paid it
+  const uint32_t discounted = built.enterAndPost(1, {10000}, 0, 200);
+  built.paidByHandCheck(discounted, 9800, "2003", rt::today());
+  built.paidByHandCheck(discounted, 0, "2004", rt::today(), 200);
+  EXPECT_EQ(cents(twk_test::CompanyBuilder::postedId(discounted).DiscountTaken), 200);
+  EXPECT_EQ(twk_test::CompanyBuilder::postedId(discounted).CheckNo.str(), "2003");
 }
 
 }  // namespace
