@@ -103,7 +103,7 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
       {"expression x=0 y=0 w=1500 h=200 value=\"CLIP(apcp:amountinwords)\"", false, "header", "1002", "",
        "the expression \"CLIP(apcp:amountinwords)\" of"},
       // the name only quoted: no words printed, nothing measured
-      {"expression x=0 y=600 w=300 h=200 value=\"'APCP:AmountInWords ' & CLIP(APCP:CheckNumber)\"", true},
+      {"expression x=0 y=600 w=300 h=200 value=\"'Words: APCP:AmountInWords ' & CLIP(APCP:CheckNumber)\"", true},
   };
   selected({.vendor = 1}, {{100}});
   selected({.vendor = 2}, {{123456789}});

@@ -109,6 +109,36 @@ TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
   chooseCheckFormat(run, "1000");
   ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, blankVouchers()).completed);
   ASSERT_EQ(run.ContinuationQueue.size(), 10u);
+  // A sheet only shown, cancelled or failed adds nothing to the checks' PDFs, and says which it was;
+  // printed afterwards, its pages are added once.
+  const struct {
+    const char* what;
+    bool shown, cancelled;
+    const char* problem;
+  } notAdded[] = {{"shown", true, false, ""}, {"cancelled", false, true, ""}, {"failed", false, false, "The printer is out of paper."}};
+  for (const auto& n : notAdded) {
+    SCOPED_TRACE(n.what);
+    registerCheckLayout("PrintAPCheckContinuation", [&](const CheckLayoutCall& call) {
+      CheckLayoutResult r = testContinuation(call, 3);
+      if (n.shown) {
+        r.notPrinted = true;
+        r.reachedOutput = false;
+        return r;
+      }
+      std::filesystem::remove(call.pdfFile);   // a sheet cancelled or failed leaves no PDF
+      r.cancelled = n.cancelled;
+      r.problem = n.problem;
+      return r;
+    });
+    const DispatchResult d = printContinuation(run, Output::Preview);
+    EXPECT_EQ(d.completed, n.shown);
+    EXPECT_EQ(d.notPrinted, n.shown);
+    EXPECT_EQ(d.cancelled, n.cancelled);
+    EXPECT_EQ(d.problem, n.problem);
+    for (const char* file : {"Check #1001", "Check #1003", "Voucher #EFT5001"})
+      EXPECT_EQ(pagesOf(run.RunFolder + "/" + file + ".pdf"), 1) << file;
+  }
+  registerCheckLayout("PrintAPCheckContinuation", [](const CheckLayoutCall& c) { return testContinuation(c, 3); });
   DispatchResult c = printContinuation(run, Output::PdfOnly);
   ASSERT_TRUE(c.completed) << c.problem;
   std::vector<std::pair<std::string, uint16_t>> starts;
