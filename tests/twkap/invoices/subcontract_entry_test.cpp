@@ -925,14 +925,15 @@ TEST_F(Subcontract, TheDiscountExpiresByTheTermsOfASubcontractorWhoGivesADiscoun
 
 // An invoice opened again shows its totals and rates from what it stored: the gross is the approved
 // amount with the backcharge and the surcharge, the net is the gross less both and the retention, the
-// retention rate is of the gross, the discount's of what may be discounted, the surcharge's of the gross.
+// retention rate is of the gross, the discount's of what may be discounted, the surcharge's of the gross;
+// billed to date is what was billed before (40,000.00, 400 units) with this invoice's gross and units.
 TEST_F(Subcontract, AnInvoiceOpenedAgainShowsItsTotalsAndRates) {
   struct Case {
-    const char *approved, *backcharged, *surcharge, *retention, *discount, *nonDiscountable;
-    const char *backcharges, *gross, *net, *retentionRate, *discountRate, *insuranceRate;
+    const char *approved, *backcharged, *surcharge, *retention, *discount, *nonDiscountable, *quantity;
+    const char *backcharges, *gross, *net, *retentionRate, *discountRate, *insuranceRate, *billedToDate, *unitsToDate;
   } cases[] = {
-      {"900", "60", "40", "100", "16", "100", "100", "1000", "800", "10", "2", "4"},
-      {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+      {"900", "60", "40", "100", "16", "100", "10", "100", "1000", "800", "10", "2", "4", "41000", "410"},
+      {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "40000", "400"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.approved);
@@ -943,6 +944,7 @@ TEST_F(Subcontract, AnInvoiceOpenedAgainShowsItsTotalsAndRates) {
     i.Retention = dec(c.retention);
     i.Discount = dec(c.discount);
     i.NonDiscountable = dec(c.nonDiscountable);
+    i.Quantity = dec(c.quantity);
     inv::SubcontractBilling b;
     inv::openingFigures(b, i);
     EXPECT_EQ(b.totals.backcharges, dec(c.backcharges));
@@ -952,6 +954,8 @@ TEST_F(Subcontract, AnInvoiceOpenedAgainShowsItsTotalsAndRates) {
     EXPECT_EQ(b.retentionRate, dec(c.retentionRate));
     EXPECT_EQ(b.totals.discountRate, dec(c.discountRate));
     EXPECT_EQ(b.totals.insuranceRate, dec(c.insuranceRate));
+    EXPECT_EQ(b.billedToDate, dec(c.billedToDate));
+    EXPECT_EQ(b.billedToDateQuantity, dec(c.unitsToDate));
   }
 }
 
