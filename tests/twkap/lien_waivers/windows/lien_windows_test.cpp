@@ -920,7 +920,8 @@ TEST_F(LienWindows, TheReleasesOfOneWaiverPrintTheAskedTypesInTheFixedOrder) {
 namespace {
 
 // The hub's header sorts (Job by its id, both ways), the tracking list's pop-up "SendTo", and the
-// delete window's job entries: a job found by its name, several offered to choose from.
+// delete window's job entries: a job found by its name, several offered to choose from (the list
+// left without a choice keeps what was typed).
 TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
   JobIDLen = 2;
   ui::Driver d;
@@ -942,6 +943,12 @@ TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
       d.answerMenu(3);
       w.type("?JobTo", "job");
       EXPECT_EQ(w.text("?JobTo"), "J3") << "several: the one chosen from the list";
+      d.answerMenu(1);
+      w.type("?JobFrom", "job");
+      EXPECT_EQ(w.text("?JobFrom"), "J1") << "the first of the list";
+      d.answerMenu(0);
+      w.type("?JobTo", "job");
+      EXPECT_EQ(w.text("?JobTo"), "JOB") << "the list left without a choice: the text stays, and no lookup opens";
       w.press("?Close");
     });
     s.press("?Delete");
