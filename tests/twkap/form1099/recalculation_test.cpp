@@ -174,8 +174,15 @@ TEST_F(Recalculation, AnInterestFormAllocatedByHandIsRefusedWhenALaterPaymentLea
 }
 
 // The 1099 options are their family's one record, made on first use beside the saved settings of
-// other reports in the same file (here the lien waivers'), never one of theirs.
+// other reports in the same file (here the lien waivers'), never one of theirs; made, they name the
+// company's state as the payer's and its number in that state as the payroll states keep it.
 TEST_F(Recalculation, TheOptionsAreTheirFamilysOwnRecordBesideOtherReports) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.DefaultState = "CA"; });
+  PRStateRecord ca;
+  ca.StateID = 1;
+  ca.State = "CA";
+  ca.StateTaxID = "123-4567-8";
+  put("PRState", ca);
   std::string problem;
   ASSERT_TRUE(twkap::lien::readSettings(true, &problem).found) << problem;
   const auto before = all<APLimitsRecord>("APLimits");
@@ -185,6 +192,8 @@ TEST_F(Recalculation, TheOptionsAreTheirFamilysOwnRecordBesideOtherReports) {
   EXPECT_EQ(rt::clip(o.Report.str()), kOptionsFamily);
   EXPECT_EQ(rt::clip(o.ReportTitle.str()), "Limit for Printing 1099s");
   EXPECT_EQ(rt::clip(o.NameTo.str()), "Normal");
+  EXPECT_EQ(rt::clip(o.ReportFormat.str()), "CA");
+  EXPECT_EQ(rt::clip(o.NameFrom.str()), "123-4567-8");
   EXPECT_EQ(all<APLimitsRecord>("APLimits").size(), 2u);
   APLimitsRecord again;
   ASSERT_EQ(fetchOptions(again), "");
