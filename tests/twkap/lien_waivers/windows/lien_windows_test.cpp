@@ -921,7 +921,8 @@ namespace {
 
 // The hub's header sorts (Job by its id, both ways), the tracking list's pop-up "SendTo", and the
 // delete window's job entries: a job found by its name, several offered to choose from (the list
-// left without a choice keeps what was typed).
+// left without a choice keeps what was typed; a text in no job's id or name is padded to a job id and
+// opens the job lookup).
 TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
   JobIDLen = 2;
   ui::Driver d;
@@ -949,6 +950,11 @@ TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
       d.answerMenu(0);
       w.type("?JobTo", "job");
       EXPECT_EQ(w.text("?JobTo"), "JOB") << "the list left without a choice: the text stays, and no lookup opens";
+      d.onOpen("Select a Job", [](ui::Screen& l) { l.close(); });
+      w.type("?JobFrom", "q");
+      EXPECT_EQ(w.text("?JobFrom"), "Q0") << "neither a job nor in a name: padded, and the job lookup opened on it";
+      const std::vector<std::string> opened = d.opened();
+      EXPECT_EQ(std::count(opened.begin(), opened.end(), "Select a Job"), 1) << ::testing::PrintToString(opened);
       w.press("?Close");
     });
     s.press("?Delete");
