@@ -728,6 +728,38 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                           [](const std::string& t) { return t.find("The program has deleted 2 Lien Waivers.") != std::string::npos; }))
       << ::testing::PrintToString(shown);
+
+  // a tagged waiver another user deleted meanwhile is not counted, and is said
+  for (uint32_t id : {301u, 302u}) {
+    APLienRecord w;
+    w.RecordID = id;
+    w.VendorID = 1;
+    w.JobID = "J1";
+    w.CurrentRun = 0;
+    put("APLien", w);
+  }
+  ui::Driver again;
+  again.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.choose("?RunSheet", 2);
+    s.press("?TagAll");
+    ASSERT_EQ(lien::deleteTagged({302u}, "ANN").deleted, 1);   // at another station
+    again.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+      w.check("?DeleteTagged", true);
+      again.answer(std::string("&Yes"));
+      again.answer(1);
+      w.press("?Proceed");
+    });
+    s.press("?Delete");
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : again.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+  const auto& told = again.shown();
+  EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& t) {
+    return t.find("The program has deleted 1 Lien Waivers.|1 tagged waiver(s) had already been deleted by another user.") !=
+           std::string::npos;
+  })) << ::testing::PrintToString(told);
 }
 
 // The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
