@@ -8,6 +8,7 @@
 #include "rt/text.h"
 #include "twkap/form1099/filing_file.h"
 #include "twkap/form1099/form1099_rules.h"
+#include "twkap/lien_waivers/lien_rules.h"
 
 namespace {
 
@@ -170,6 +171,34 @@ TEST_F(Recalculation, AnInterestFormAllocatedByHandIsRefusedWhenALaterPaymentLea
                           [m = minimum](SystemsRecord& s) { s.MinimumAmount1099 = *rt::Decimal::parse(m); });
     EXPECT_EQ(allocationProblems({2}, year, {Form::Int}).size(), refused ? 1u : 0u) << "minimum " << minimum;
   }
+}
+
+// The 1099 options are their family's one record, made on first use beside the saved settings of
+// other reports in the same file (here the lien waivers'), never one of theirs; made, they name the
+// company's state as the payer's and its number in that state as the payroll states keep it.
+TEST_F(Recalculation, TheOptionsAreTheirFamilysOwnRecordBesideOtherReports) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.DefaultState = "CA"; });
+  PRStateRecord ca;
+  ca.StateID = 1;
+  ca.State = "CA";
+  ca.StateTaxID = "123-4567-8";
+  put("PRState", ca);
+  std::string problem;
+  ASSERT_TRUE(twkap::lien::readSettings(true, &problem).found) << problem;
+  const auto before = all<APLimitsRecord>("APLimits");
+  ASSERT_EQ(before.size(), 1u);
+  APLimitsRecord o;
+  ASSERT_EQ(fetchOptions(o), "");
+  EXPECT_EQ(rt::clip(o.Report.str()), kOptionsFamily);
+  EXPECT_EQ(rt::clip(o.ReportTitle.str()), "Limit for Printing 1099s");
+  EXPECT_EQ(rt::clip(o.NameTo.str()), "Normal");
+  EXPECT_EQ(rt::clip(o.ReportFormat.str()), "CA");
+  EXPECT_EQ(rt::clip(o.NameFrom.str()), "123-4567-8");
+  EXPECT_EQ(all<APLimitsRecord>("APLimits").size(), 2u);
+  APLimitsRecord again;
+  ASSERT_EQ(fetchOptions(again), "");
+  EXPECT_EQ(again.LimitID, o.LimitID) << "made once";
+  EXPECT_EQ(all<APLimitsRecord>("APLimits").size(), 2u);
 }
 
 // What a form reports for one vendor and year, and what it adds to its 1096's total amount reported:

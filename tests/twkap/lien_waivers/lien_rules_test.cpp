@@ -451,6 +451,8 @@ TEST_F(LienWaivers, TheAmountOfCheckIsTheWaiverVendorsPaymentsUnderItsCheckAndDa
   ASSERT_NE(store(e), 0u);
   const twkap::PostingResult posted = postBatch();
   ASSERT_TRUE(posted.posted) << posted.problem;
+  // vendor 1 selected again, its check not yet printed
+  selected({.vendor = 1}, {{3000, "J3"}});
   struct Case {
     const char* what;
     uint32_t vendor;
@@ -465,6 +467,7 @@ TEST_F(LienWaivers, TheAmountOfCheckIsTheWaiverVendorsPaymentsUnderItsCheckAndDa
       {"another vendor's waiver under that number", 3, kToday, 777},
       {"a customer's waiver under that number", 0, kToday, 777},
       {"a card payment's waiver", 2, kToday, 777, "Card"},
+      {"a waiver without a check number", 1, 0, 777, ""},
   };
   ASSERT_NE(checkOf(3), check);
   for (const Case& c : cases) {

@@ -728,6 +728,38 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                           [](const std::string& t) { return t.find("The program has deleted 2 Lien Waivers.") != std::string::npos; }))
       << ::testing::PrintToString(shown);
+
+  // a tagged waiver another user deleted meanwhile is not counted, and is said
+  for (uint32_t id : {301u, 302u}) {
+    APLienRecord w;
+    w.RecordID = id;
+    w.VendorID = 1;
+    w.JobID = "J1";
+    w.CurrentRun = 0;
+    put("APLien", w);
+  }
+  ui::Driver again;
+  again.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.choose("?RunSheet", 2);
+    s.press("?TagAll");
+    ASSERT_EQ(lien::deleteTagged({302u}, "ANN").deleted, 1);   // at another station
+    again.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+      w.check("?DeleteTagged", true);
+      again.answer(std::string("&Yes"));
+      again.answer(1);
+      w.press("?Proceed");
+    });
+    s.press("?Delete");
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : again.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+  const auto& told = again.shown();
+  EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& t) {
+    return t.find("The program has deleted 1 Lien Waivers.|1 tagged waiver(s) had already been deleted by another user.") !=
+           std::string::npos;
+  })) << ::testing::PrintToString(told);
 }
 
 // The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
@@ -920,7 +952,9 @@ TEST_F(LienWindows, TheReleasesOfOneWaiverPrintTheAskedTypesInTheFixedOrder) {
 namespace {
 
 // The hub's header sorts (Job by its id, both ways), the tracking list's pop-up "SendTo", and the
-// delete window's job entries: a job found by its name, several offered to choose from.
+// delete window's job entries: a job found by its name, several offered to choose from (the list
+// left without a choice keeps what was typed; a text in no job's id or name is padded to a job id and
+// opens the job lookup).
 TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
   JobIDLen = 2;
   ui::Driver d;
@@ -942,6 +976,17 @@ TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
       d.answerMenu(3);
       w.type("?JobTo", "job");
       EXPECT_EQ(w.text("?JobTo"), "J3") << "several: the one chosen from the list";
+      d.answerMenu(1);
+      w.type("?JobFrom", "job");
+      EXPECT_EQ(w.text("?JobFrom"), "J1") << "the first of the list";
+      d.answerMenu(0);
+      w.type("?JobTo", "job");
+      EXPECT_EQ(w.text("?JobTo"), "JOB") << "the list left without a choice: the text stays, and no lookup opens";
+      d.onOpen("Select a Job", [](ui::Screen& l) { l.close(); });
+      w.type("?JobFrom", "q");
+      EXPECT_EQ(w.text("?JobFrom"), "Q0") << "neither a job nor in a name: padded, and the job lookup opened on it";
+      const std::vector<std::string> opened = d.opened();
+      EXPECT_EQ(std::count(opened.begin(), opened.end(), "Select a Job"), 1) << ::testing::PrintToString(opened);
       w.press("?Close");
     });
     s.press("?Delete");
