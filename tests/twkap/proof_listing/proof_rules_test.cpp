@@ -1247,7 +1247,8 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
 }
 
 // A retention payment invoice lists a line for each invoice it releases retention of: the job and
-// cost code, the released invoice's number and reference, and the amount released from it.
+// cost code, the released invoice's number and reference, and the amount released from it; its
+// line headings are a retention's own.
 TEST_F(ProofCompany, ARetentionInvoiceListsWhatItReleasesOfEachInvoice) {
   useBatch(5);
   const uint32_t contract = subcontract(2, 500000, 50000);
@@ -1259,6 +1260,11 @@ TEST_F(ProofCompany, ARetentionInvoiceListsWhatItReleasesOfEachInvoice) {
   ASSERT_EQ(l.vendors[0].invoices.size(), 1u);
   const pr::ProofInvoice& r = l.vendors[0].invoices[0];
   EXPECT_EQ(r.typeFlag, "Retention");
+  // its lines are headed by job and cost code and the retention reconciled, with no quantity, gross
+  // or net heading
+  EXPECT_EQ(r.jobHeading, "Job/Cost Code");
+  EXPECT_EQ(r.taxPrompt, "Retention Reconciled");
+  EXPECT_EQ(r.quantityPrompt + r.grossPrompt + r.netPrompt, "");
   ASSERT_EQ(r.lines.size(), 1u);
   const pr::ProofLine& line = r.lines[0];
   EXPECT_EQ(line.kind, pr::ProofLine::RetentionRelease);
