@@ -407,6 +407,10 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
        "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\n"
        "D,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\nD,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
        "its lines (18,000,000,000,000.00) and Tax Amount (0.00) come to more than an invoice holds", 1},
+      {"two lines past the widest invoice, a tax taking them back under it",
+       "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,-9000000000000,0,,0,\"\",,,\"\",\"\"\r\n"
+       "D,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\nD,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
+       "its lines (18,000,000,000,000.00) and Tax Amount (-9,000,000,000,000.00) come to more than an invoice holds", 1},
       {"quantity times unit cost past the widest amount",
        "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\nD,99999999999,99999999999,,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
        "Amount: Quantity 99999999999 times Unit Cost 99999999999 is more than an amount holds", 2},
