@@ -471,6 +471,16 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   EXPECT_TRUE(missing.blocked);
   EXPECT_NE(errorsOf(missing).find("does not exist"), std::string::npos);
   EXPECT_FALSE(importInvoices(answers, missing, true).written);
+  // two invoices of one id in a two-file source: the second is refused, and the lines go to the first
+  two.headerFile = file("h.csv", "7,1,\"Z-7\",6/1/2026,10\r\n7,1,\"Z-8\",6/1/2026,10\r\n");
+  two.detailFile = file("d.csv", "7,10,5100\r\n");
+  Preview twice = previewInvoices(two, 1);
+  EXPECT_EQ(errorsOf(twice), "2 refused: Duplicate Invoice ID: 7\n");
+  ASSERT_TRUE(importInvoices(answers, twice, true).written);
+  std::map<std::string, rt::Decimal> byNumber;
+  for (const auto& i : all<APInvBRecord>("APInvB")) byNumber[rt::clip(i.InvoiceNo.str())] = i.ApprovedAmount.value();
+  EXPECT_EQ(byNumber["Z-7"], dec("10.00"));
+  EXPECT_FALSE(byNumber.count("Z-8")) << "the second invoice of id 7";
 }
 
 // A line whose amount the file leaves out takes its quantity times its unit cost, rounded to the
