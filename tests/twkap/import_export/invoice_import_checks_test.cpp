@@ -144,7 +144,8 @@ TEST_F(ImportProcesses, ASecondWorkstationImportingAMergedFileIsRefused) {
 
 // A record the reader cannot read is left out with what belongs to it: a header its lines (they
 // never go to the invoice before it), a line its invoice. With the good rows imported, A-1 is
-// written as the file gives it, 100.00 with its one line; a line read but refused is left out alone.
+// written as the file gives it, 100.00 with its one line; a line read but refused is left out alone,
+// and a total the lines do not make is told, the invoice written at its lines' total.
 TEST_F(InvoiceImport, ARecordLeftOutTakesItsLinesAlong) {
   const std::string a1 = "H,1,\"A-1\",6/1/2026,,T,\"first\",\"\",\"\",0,0,0,,0,\"\",100,,\"\",\"\"\r\n"
                          "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"a\"\r\n";
@@ -177,6 +178,9 @@ TEST_F(InvoiceImport, ARecordLeftOutTakesItsLinesAlong) {
        "3 refused: Vendor ID: 99 is not on file; add the vendor or correct the file.\n"
        "4 refused: Line of the refused invoice on line 3.\n",
        true},
+      {"a total A-1's line does not make, only a warning",
+       "H,1,\"A-1\",6/1/2026,,T,\"first\",\"\",\"\",0,0,0,,0,\"\",120,,\"\",\"\"\r\nD,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"a\"\r\n" + a3,
+       "1 warning: Totals don't match on InvoiceID: 1 (lines 100 and tax 0)\n", true},
       {"a line of A-1 refused for its account, left out alone",
        a1 + "D,1,100,100,\"\",\"\",\"\",\"\",\"9999\",\"b\"\r\n" + a3,
        "3 refused: Bad Account#: 9999 is not in the chart of accounts.\n", true},

@@ -378,6 +378,10 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
       {"unclosed quote", "H,1,\"A,6/1/2026\r\n", "never closed", 1},
       {"card without account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,6/1/2026,\"CARD\",\"\"\r\n",
        "Card payment without a card account", 1},
+      {"an unknown checking account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,6/1/2026,\"5512\",\"9999\"\r\n",
+       "Bad Checking Account#: 9999", 1},
+      {"a card account that is no card's", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,6/1/2026,\"CARD\",\"5100\"\r\n",
+       "Card account 5100 is not a credit card account of the chart of accounts.", 1},
       {"check without account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,6/1/2026,\"5512\",\"\"\r\n",
        "Check payment without a checking account", 1},
       {"not the code page", "H,1,\"A\x81\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", "no character of the company's code page", 1},
@@ -407,6 +411,10 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
        "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\n"
        "D,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\nD,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
        "its lines (18,000,000,000,000.00) and Tax Amount (0.00) come to more than an invoice holds", 1},
+      {"two lines past the widest invoice, a tax taking them back under it",
+       "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,-9000000000000,0,,0,\"\",,,\"\",\"\"\r\n"
+       "D,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\nD,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
+       "its lines (18,000,000,000,000.00) and Tax Amount (-9,000,000,000,000.00) come to more than an invoice holds", 1},
       {"quantity times unit cost past the widest amount",
        "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\nD,99999999999,99999999999,,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
        "Amount: Quantity 99999999999 times Unit Cost 99999999999 is more than an amount holds", 2},
@@ -463,6 +471,16 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   EXPECT_TRUE(missing.blocked);
   EXPECT_NE(errorsOf(missing).find("does not exist"), std::string::npos);
   EXPECT_FALSE(importInvoices(answers, missing, true).written);
+  // two invoices of one id in a two-file source: the second is refused, and the lines go to the first
+  two.headerFile = file("h.csv", "7,1,\"Z-7\",6/1/2026,10\r\n7,1,\"Z-8\",6/1/2026,10\r\n");
+  two.detailFile = file("d.csv", "7,10,5100\r\n");
+  Preview twice = previewInvoices(two, 1);
+  EXPECT_EQ(errorsOf(twice), "2 refused: Duplicate Invoice ID: 7\n");
+  ASSERT_TRUE(importInvoices(answers, twice, true).written);
+  std::map<std::string, rt::Decimal> byNumber;
+  for (const auto& i : all<APInvBRecord>("APInvB")) byNumber[rt::clip(i.InvoiceNo.str())] = i.ApprovedAmount.value();
+  EXPECT_EQ(byNumber["Z-7"], dec("10.00"));
+  EXPECT_FALSE(byNumber.count("Z-8")) << "the second invoice of id 7";
 }
 
 // A line whose amount the file leaves out takes its quantity times its unit cost, rounded to the
