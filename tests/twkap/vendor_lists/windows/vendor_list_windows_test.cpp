@@ -270,7 +270,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     v.Fax = "555-9999";
     v.DueType = "N";
     v.DueDays = rt::Decimal(30);
-    v.DiscountType = "N";
+    v.DiscountType = "D";   // the 10th of the month: unlike the due type
     v.DiscountDays = rt::Decimal(10);
     v.DiscountRate = rt::Decimal(2);
     v.RetentionRate = rt::Decimal(10);
@@ -417,7 +417,8 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
        {{"Able Plumbing", "10"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Phone:", "(902) 555-1234"}, {"(902) 555-1234", "12"}, {"Fax:", "555-9999"}}},
       {"Ad", "", nullptr, {{"1234 Long Industrial Park", "Building 7, Harbour Business P", true}}, {}, 15},
       {"De", "", nullptr,
-       {{"Phone:", "(902) 555-1234 x12"}, {"Fax:", "555-9999"}, {"Days:", "30"}, {"Days:", "10"}, {"Percent:", "2.00%"},
+       {{"Able Plumbing", "#10"}, {"Phone:", "(902) 555-1234 x12"}, {"Fax:", "555-9999"}, {"Type:", "N"}, {"Days:", "30"},
+        {"Type:", "D"}, {"Days:", "10"}, {"Percent:", "2.00%"},
         {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Contact:", "Pat Lee"}, {"Email:", "ap@able.example"},
         {"Due Terms", "Net 30", true}, {"Discount Terms", "2% 10", true}, {"Customer Account:", "AC-77"},
         {"Classification:", "Plumbing"}, {"Federal ID Number:", "12-3456789"},
@@ -844,8 +845,46 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     f.ReportFormat = "De";
     f.Orientation = "L";
     f.SelectedInvoices = 1;
+    f.SelectedVendors = 1;   // vendor 10 alone, on the first page
+    f.VendorFrom = f.VendorTo = 10;
   });
-  const std::string text = printed(id, "detail");
+  std::vector<report::Page> pages;
+  const std::string text = printed(id, "detail", pages);
+  // the years run down under their heading, the latest first, each with its amount beside it
+  ASSERT_FALSE(pages.empty());
+  const auto at = [&](const std::string& t) -> const report::Record* {
+    for (const auto& r : pages[0].records)
+      if (r.kind == report::RecordKind::Text && rt::clip(rt::left(r.text)) == t) return &r;
+    return nullptr;
+  };
+  const report::Record* above = at("Year");
+  ASSERT_NE(above, nullptr) << text;
+  for (int year = 2025; year >= 2016; --year) {
+    const report::Record* y = at(std::to_string(year));
+    const report::Record* amount = at(std::to_string(year - 2000) + ",000.55");
+    ASSERT_TRUE(y && amount) << year << "\n" << text;
+    EXPECT_EQ(y->x, above->x) << year;
+    EXPECT_GT(y->y, above->y) << year << " under the line before it";
+    EXPECT_LT(std::abs(amount->y - y->y), 40) << year << ": its amount beside it";
+    EXPECT_GT(amount->x, y->x) << year;
+    above = y;
+  }
+  // the user-defined fields three to a row under their heading (on the next page): the twelfth on the fourth row
+  const auto onPage = [&](const std::string& t) -> std::pair<size_t, const report::Record*> {
+    for (size_t p = 0; p < pages.size(); ++p)
+      for (const auto& r : pages[p].records)
+        if (r.kind == report::RecordKind::Text && rt::clip(rt::left(r.text)) == t) return {p, &r};
+    return {0, nullptr};
+  };
+  const auto [headPage, head] = onPage("User Defined");
+  const auto [firstPage, first] = onPage("First field");
+  const auto [twelfthPage, twelfth] = onPage("Twelfth field");
+  ASSERT_TRUE(head && first && twelfth) << text;
+  EXPECT_EQ(firstPage, headPage);
+  EXPECT_EQ(twelfthPage, headPage);
+  EXPECT_GT(first->y, head->y);
+  EXPECT_GT(twelfth->y, first->y);
+  EXPECT_GT(twelfth->x, first->x);
   for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
                            "Amount Paid by Year", "2025",
                            "25,000.55", "2016", "16,000.55", "Twelfth field", "First field"})
