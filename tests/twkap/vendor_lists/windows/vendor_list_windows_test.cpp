@@ -361,6 +361,10 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   vendor(15, "Aaron Tools", [](APVendorRecord& v) {   // first by name, second by number
     v.Address = "1234 Long Industrial Parkway West";    // 33 characters: the block's first line shows 25
     v.Address2 = "Building 7, Harbour Business Park";   // 33: the second line shows the 30 the list keeps
+    v.City = "Lower Sackville North";                   // 21: the address list keeps 20
+    v.Phone = "(902) 555-0100 x 777";                   // 20: a block shows 14, a card 18 after "Ph: "
+    v.Extension = "123456";                             // 6: a block shows 5
+    v.Fax = "(902) 555-0199 x 888";
   });
   vendor(20, "Bravo Supply and Fastener Distribution of Halifax");   // 49 characters: cut to 35, on paper 33
   vendor(123456, "Zeta Supply");   // a six-digit number
@@ -408,14 +412,18 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n", {}},
       // each number beside its name; no phone and no extension print nothing
       {"Ph", "",
-       "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n11\t\t\r\n15\tAaron Tools\t\r\n"
+       "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n11\t\t\r\n15\tAaron Tools\t(902) 555-0100 x 777\r\n"
        "20\tBravo Supply and Fastener Distribution of Halifax\t\r\n",
        {{"10", "Able Plumbing"}, {"15", "Aaron Tools"}, {"Able Plumbing", "(902) 555-1234 x12"}}, {}, 20},
       {"Ad", "",
        "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9, Harbour Tower A\tTruro\tNS\tB2N\t(902) 555-1234\t"
        "555-9999\r\n",
        {{"Able Plumbing", "10"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Phone:", "(902) 555-1234"}, {"(902) 555-1234", "12"}, {"Fax:", "555-9999"}}},
-      {"Ad", "", nullptr, {{"1234 Long Industrial Park", "Building 7, Harbour Business P", true}}, {}, 15},
+      {"Ad", "",
+       "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9, Harbour Tower A\tTruro\tNS\tB2N\t(902) 555-1234\t"
+       "555-9999\r\n11\t\t\t\t\t\t\t\t\r\n15\tAaron Tools\t1234 Long Industrial Parkway W\tBuilding 7, Harbour Business P\tLower Sackville Nort\t\t\t"
+       "(902) 555-0100\t(902) 555-0199\r\n",
+       {{"1234 Long Industrial Park", "Building 7, Harbour Business P", true}, {"(902) 555-0100", "12345"}}, {}, 15},
       {"De", "", nullptr,
        {{"Able Plumbing", "#10"}, {"Phone:", "(902) 555-1234 x12"}, {"Fax:", "555-9999"}, {"Type:", "N"}, {"Days:", "30"},
         {"Type:", "D"}, {"Days:", "10"}, {"Percent:", "2.00%"},
@@ -464,6 +472,8 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
        {}, 10, [&](APLimitsRecord& f) { everyLine(f); ReportFooterMessage = "Printed by the office"; }, nine,
        {"OR Auto Insurance is non-compliant"}},
       {"Ma", "5160", nullptr, {{"1 Main", "Suite 9, Harbour Tower A", true}}},
+      // a long phone and fax on a card: 22 characters with their prefix
+      {"Ma", "5385", nullptr, {{"Aaron Tools", "Ph: (902) 555-0100 x 7"}, {"1234 Long Industrial Park", "Fx: (902) 555-0199 x 8"}}, {}, 15},
       {"Ma", "5385", nullptr,
        {{"Suite 9, Harbour Tower A", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: (902) 555-1234"}, {"1 Main", "Fx: 555-9999"},
         {"Email: ap@able.example", "Website: able.example", true}, {"Website: able.example", "Contact: Pat Lee", true}}},
