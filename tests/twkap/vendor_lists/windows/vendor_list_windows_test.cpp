@@ -768,11 +768,25 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
     v.State = "CA";
     v.Zip = "93291";
   });
+  // a second line and a city line longer than the 35 characters the list prints of them
+  vendor(13, "Long Line Supply", [](APVendorRecord& v) {
+    v.Address = "5 Long Road";
+    v.Address2 = "Unit 12, Harbourside Commerce Centre West";
+    v.City = "Port Coquitlam Harbour Estate";
+    v.State = "BC";
+    v.Zip = "V3B 1A1";
+  });
+  vendor(14, "Long City Supply", [](APVendorRecord& v) {
+    v.Address = "6 Short Road";
+    v.City = "Port Coquitlam Harbour Meadow";
+    v.State = "BC";
+    v.Zip = "V3B 1A1";
+  });
   const uint32_t id = format([&](APLimitsRecord& f) {
     f.ReportFormat = "De";
     f.SelectedVendors = 1;
     f.VendorFrom = 11;
-    f.VendorTo = 12;
+    f.VendorTo = 14;
   });
   std::vector<report::Page> pages;
   printed(id, "address-order", pages);
@@ -785,7 +799,9 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
   for (const char* heading : {"Additional Expirations", "Notes", "Additional Remit-to Addresses", "User Defined"})
     EXPECT_FALSE(top.count(heading)) << heading;
   const std::vector<std::vector<const char*>> blocks = {{"77 Quarry Road", "Suite 400", "Fresno, CA 93701"},
-                                                        {"88 Mill Street", "Visalia, CA 93291"}};
+                                                        {"88 Mill Street", "Visalia, CA 93291"},
+                                                        {"5 Long Road", "Unit 12, Harbourside Commerce Centr", "Port Coquitlam Harbour Estate, BC V"},
+                                                        {"6 Short Road", "Port Coquitlam Harbour Meadow, BC V"}};
   for (const auto& block : blocks) {
     for (const char* line : block) ASSERT_TRUE(top.count(line)) << line;
     for (size_t i = 1; i < block.size(); ++i) EXPECT_LT(top[block[i - 1]], top[block[i]]) << block[i - 1] << " above " << block[i];
@@ -836,6 +852,7 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     v.FederalID = "12-3456789";
     v.UD12 = "Twelfth field";
     v.UD1 = "First field";
+    v.UD2 = "Second field, and more besides";   // 30: the list prints 20
   });
   // the vendor as the form reads it
   db::Buffer<APVendorRecord> settings("APVendor");
@@ -897,9 +914,9 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
   EXPECT_GT(twelfth->x, first->x);
   for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
                            "Amount Paid by Year", "2025",
-                           "25,000.55", "2016", "16,000.55", "Twelfth field", "First field"})
+                           "25,000.55", "2016", "16,000.55", "Twelfth field", "First field", "Second field, and mo"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-  for (const char* gone : {"2015", "15,000.55"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+  for (const char* gone : {"2015", "15,000.55", "Second field, and mor"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
 
 // "Email Report (pdf)" from the detail list's preview: the PDF is made without a dialog and mailed
