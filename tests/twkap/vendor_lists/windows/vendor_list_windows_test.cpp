@@ -1104,6 +1104,11 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
         const int left = s->left + col * s->pitchX, top = s->top + row * s->pitchY;
         EXPECT_LE(rec.x + rec.w, left + s->labelWidth) << code << " " << rec.text;
         EXPECT_LE(rec.y + rec.h, top + s->labelHeight) << code << " " << rec.text;
+        // the phone and the fax at the side of their boxes the page file names
+        for (const auto& [prefix, name] : {std::pair{"Ph: ", "Phone"}, {"Fx: ", "Fax"}})
+          if (rec.text.rfind(prefix, 0) == 0)
+            for (const vl::LabelLine& line : s->lines)
+              if (line.name == name) EXPECT_EQ(rec.align == 2, line.right) << code << " " << rec.text;
         const size_t digits = rec.text.find_first_of("0123456789");
         if (rec.text[0] != 'V' || digits != 1) continue;   // the name line: "V<n> ..."
         const int n = std::stoi(rec.text.substr(1));
