@@ -368,6 +368,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   });
   vendor(20, "Bravo Supply and Fastener Distribution of Halifax");   // 49 characters: cut to 35, on paper 33
   vendor(123456, "Zeta Supply");   // a six-digit number
+  vendor(123457, "ZETA SUPPLY");   // the same name but for its letter case: after it, as the name key reads
   {
     // the vendor rules never save a vendor without a name: old data may hold one, which only the name
     // list leaves out
@@ -406,6 +407,14 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   const Want wants[] = {
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
       {"Na", "", nullptr, {{"123456", "Zeta Supply"}}, {}, 123456},
+      // by name, two names alike but for their letter case in the name key's order: by number
+      {"Na", "", "ID\tName\r\n123456\tZeta Supply\r\n123457\tZETA SUPPLY\r\n",
+       {{"123456", "Zeta Supply"}, {"Zeta Supply", "123457"}, {"123457", "ZETA SUPPLY"}}, {}, 10,
+       [](APLimitsRecord& f) {
+         f.PrintOrder = "N";
+         f.NameFrom = f.NameTo = "Zeta Supply";
+       },
+       {"Accounts Payable > Reports > Vendor Lists", "Report Title: Export", "Sort by Vendor Name", "Vendors: Zeta Supply TO Zeta Supply"}},
       // by number: 10, 15 and 20 across the one row, whatever their names' order
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n15\tAaron Tools\r\n20\tBravo Supply and Fastener Distribut\r\n",
        {{"20", "Bravo Supply and Fastener Distrib"}, {"Able Plumbing", "15"}, {"Aaron Tools", "20"}}, {}, 20},
