@@ -393,6 +393,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     std::function<void(APLimitsRecord&)> set = {};          // the format's further settings
     std::vector<std::string> params = {};   // the export's description lines, when not path, title, order and range
     std::vector<const char*> absent = {};   // texts the page does not hold
+    std::vector<std::pair<const char*, const char*>> closed = {};   // a rule under the first text, above the second's own
   };
   // every selection that adds a description line, each keeping vendor 10 (a subcontractor whose
   // workers' comp expired): thirteen lines
@@ -460,7 +461,10 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
         {"Vendor is Active", false}, {"Print Separate Check for Each Invoice", true},
         {"Print Trade Invoice Detail on Check Stub", false}, {"DBA Vendor", true},
         {"Warn When Invoice Date Exceeds Expiration Date", true}, {"Warn 30 Days In Advance Of Expiration", false},
-        {"Workers Comp", true}, {"General Liability", false}, {"Excess Liability", true}, {"Auto Insurance", false}}},
+        {"Workers Comp", true}, {"General Liability", false}, {"Excess Liability", true}, {"Auto Insurance", false}},
+       10, {}, {}, {},
+       // the expirations, the notes and the remit-to addresses each closed by its rule
+       {{"Bond", "Notes"}, {"Asked for net 45", "Additional Remit-to Addresses"}, {"B3H", "Page:"}}},
       // the expiry line of each coverage between its carrier and the next coverage's
       {"De", "", nullptr,
        {{"Coastal Comp", "Expires 01/31/26", true}, {"Expires 01/31/26", "Harbour Mutual", true},
@@ -529,6 +533,19 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       }
       ASSERT_NE(next, nullptr) << p.first << "\n" << text;
       EXPECT_EQ(next->text, squeezed(p.then)) << "after " << p.first;
+    }
+    for (const auto& [last, next] : w.closed) {
+      const report::Record* a = nullptr;
+      const report::Record* b = nullptr;
+      for (const auto& r : texts) {
+        if (r.text == last && !a) a = &r;
+        if (r.text == next && a && !b && r.y > a->y) b = &r;
+      }
+      ASSERT_TRUE(a && b) << last << ", " << next;
+      bool ruled = false;   // the rule under the last row, not the one the next heading draws above itself
+      for (const auto& page : pages)
+        for (const auto& r : page.records) ruled |= r.kind == report::RecordKind::Line && r.y > a->y && r.y < b->y - 40;
+      EXPECT_TRUE(ruled) << "a rule after " << last;
     }
     for (const char* gone : w.absent)
       for (const auto& r : texts) EXPECT_NE(r.text, squeezed(gone)) << "printed";
@@ -807,6 +824,15 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
   // neither vendor has expirations, notes or remit-to addresses, and the format leaves out the user-defined fields: none of those headings prints
   for (const char* heading : {"Additional Expirations", "Notes", "Additional Remit-to Addresses", "User Defined"})
     EXPECT_FALSE(top.count(heading)) << heading;
+  // nor any rule of theirs: the only rule of each page is its footer's
+  for (const auto& page : pages) {
+    int32_t footer = -1;
+    for (const auto& r : page.records)
+      if (r.kind == report::RecordKind::Text && rt::clip(r.text) == "Page:") footer = r.y;
+    ASSERT_GE(footer, 0);
+    for (const auto& r : page.records)
+      if (r.kind == report::RecordKind::Line) EXPECT_GE(r.y, footer - 40) << "a rule in the list, at " << r.y;
+  }
   const std::vector<std::vector<const char*>> blocks = {{"77 Quarry Road", "Suite 400", "Fresno, CA 93701"},
                                                         {"88 Mill Street", "Visalia, CA 93291"},
                                                         {"5 Long Road", "Unit 12, Harbourside Commerce Centr", "Port Coquitlam Harbour Estate, BC V"},
