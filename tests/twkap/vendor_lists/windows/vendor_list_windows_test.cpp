@@ -903,6 +903,16 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     h.Amount = amountOf(100000 * (year - 2000) + 55);
     ASSERT_EQ(twkap::form1099::saveHistoryForm(h, settings, true, "", "ANN"), "") << year;
   }
+  {
+    // an additional expiration, printed after the vendor's block
+    db::Buffer<ExpireRecord> e("Expire");
+    e.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ExpireRecord>(e, twkap::kExpirationsTab, [](ExpireRecord& x) {
+      x.VendorID = 10;
+      x.Document = "Bond";
+      x.ExpireDate = rt::date(5, 31, 2026);
+    }));
+  }
   const uint32_t id = format([](APLimitsRecord& f) {
     f.ReportFormat = "De";
     f.Orientation = "L";
@@ -931,6 +941,10 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     EXPECT_GT(amount->x, y->x) << year;
     above = y;
   }
+  // what follows the vendor's block starts under the tenth year's line
+  const report::Record* following = at("Additional Expirations");
+  ASSERT_NE(following, nullptr) << text;
+  EXPECT_GE(following->y, above->y + 150) << "the additional expirations over the tenth year";
   // the user-defined fields three to a row under their heading (on the next page): the twelfth on the fourth row
   const auto onPage = [&](const std::string& t) -> std::pair<size_t, const report::Record*> {
     for (size_t p = 0; p < pages.size(); ++p)
