@@ -12,6 +12,7 @@
 #include "smtp_responder.h"
 #include "report/page_check.h"
 #include "report/pagefile.h"
+#include "report/preview.h"
 #include "report/report.h"
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
@@ -240,6 +241,27 @@ TEST_F(VendorListWindows, EveryListAndEveryLabelStockPrintsTheSameVendors) {
   const std::vector<std::pair<const char*, const char*>> reports = {{"Na", ""},     {"Ph", ""},     {"Ad", ""},
                                                                      {"De", ""},     {"Ma", "5160"}, {"Ma", "5161"},
                                                                      {"Ma", "5366"}, {"Ma", "5385"}};
+  // the preview offers "Export This Report" to the three lists that export, not to the detail list or a label stock
+  for (const auto& [code, stock] : reports) {
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportFormat = code;
+      f.LabelFormat = stock;
+    });
+    std::vector<std::string> captions;
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      captions = p.buttonCaptions();
+      p.press("Close");
+    });
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    APL = stored(id);
+    DecimalVariable = rt::Decimal((long long)id);
+    vl::rebuildJobVendorList(stored(id));
+    twkap::PRINTAPVENDORSERVER();
+    report::setPreviewHook(nullptr);
+    const bool exports = std::string(code) == "Na" || std::string(code) == "Ph" || std::string(code) == "Ad";
+    EXPECT_EQ(std::find(captions.begin(), captions.end(), "Export This Report") != captions.end(), exports) << code << stock;
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Generate PDF File"), captions.end()) << code << stock;
+  }
   int n = 0;
   for (const Case& c : cases)
     for (const auto& [code, stock] : reports) {
