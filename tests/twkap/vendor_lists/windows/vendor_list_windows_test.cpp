@@ -926,6 +926,13 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     ASSERT_EQ(twkap::form1099::saveHistoryForm(h, settings, true, "", "ANN"), "") << year;
   }
   {
+    // the second user-defined field's prompt, longer than the 20 characters printed of it
+    const UserDefRecord before = twkap::loadVendorPrompts();
+    UserDefRecord prompts = before;
+    prompts.U2 = "Subcontractor regions code";
+    ASSERT_TRUE(twkap::saveVendorPrompts(prompts, before));
+  }
+  {
     // an additional expiration, printed after the vendor's block
     db::Buffer<ExpireRecord> e("Expire");
     e.clear();
@@ -985,9 +992,10 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
   EXPECT_GT(twelfth->x, first->x);
   for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
                            "Amount Paid by Year", "2025",
-                           "25,000.55", "2016", "16,000.55", "Twelfth field", "First field", "Second field, and mo"})
+                           "25,000.55", "2016", "16,000.55", "Twelfth field", "First field", "Second field, and mo",
+                           "Subcontractor region"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-  for (const char* gone : {"2015", "15,000.55", "Second field, and mor"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+  for (const char* gone : {"2015", "15,000.55", "Second field, and mor", "Subcontractor regions"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
 
 // "Email Report (pdf)" from the detail list's preview: the PDF is made without a dialog and mailed
