@@ -12,6 +12,7 @@
 #include "smtp_responder.h"
 #include "report/page_check.h"
 #include "report/pagefile.h"
+#include "report/preview.h"
 #include "report/report.h"
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
@@ -240,6 +241,27 @@ TEST_F(VendorListWindows, EveryListAndEveryLabelStockPrintsTheSameVendors) {
   const std::vector<std::pair<const char*, const char*>> reports = {{"Na", ""},     {"Ph", ""},     {"Ad", ""},
                                                                      {"De", ""},     {"Ma", "5160"}, {"Ma", "5161"},
                                                                      {"Ma", "5366"}, {"Ma", "5385"}};
+  // the preview offers "Export This Report" to the three lists that export, not to the detail list or a label stock
+  for (const auto& [code, stock] : reports) {
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportFormat = code;
+      f.LabelFormat = stock;
+    });
+    std::vector<std::string> captions;
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      captions = p.buttonCaptions();
+      p.press("Close");
+    });
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    APL = stored(id);
+    DecimalVariable = rt::Decimal((long long)id);
+    vl::rebuildJobVendorList(stored(id));
+    twkap::PRINTAPVENDORSERVER();
+    report::setPreviewHook(nullptr);
+    const bool exports = std::string(code) == "Na" || std::string(code) == "Ph" || std::string(code) == "Ad";
+    EXPECT_EQ(std::find(captions.begin(), captions.end(), "Export This Report") != captions.end(), exports) << code << stock;
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Generate PDF File"), captions.end()) << code << stock;
+  }
   int n = 0;
   for (const Case& c : cases)
     for (const auto& [code, stock] : reports) {
@@ -270,7 +292,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     v.Fax = "555-9999";
     v.DueType = "N";
     v.DueDays = rt::Decimal(30);
-    v.DiscountType = "N";
+    v.DiscountType = "D";   // the 10th of the month: unlike the due type
     v.DiscountDays = rt::Decimal(10);
     v.DiscountRate = rt::Decimal(2);
     v.RetentionRate = rt::Decimal(10);
@@ -361,9 +383,14 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   vendor(15, "Aaron Tools", [](APVendorRecord& v) {   // first by name, second by number
     v.Address = "1234 Long Industrial Parkway West";    // 33 characters: the block's first line shows 25
     v.Address2 = "Building 7, Harbour Business Park";   // 33: the second line shows the 30 the list keeps
+    v.City = "Lower Sackville North";                   // 21: the address list keeps 20
+    v.Phone = "(902) 555-0100 x 777";                   // 20: a block shows 14, a card 18 after "Ph: "
+    v.Extension = "123456";                             // 6: a block shows 5
+    v.Fax = "(902) 555-0199 x 888";
   });
   vendor(20, "Bravo Supply and Fastener Distribution of Halifax");   // 49 characters: cut to 35, on paper 33
   vendor(123456, "Zeta Supply");   // a six-digit number
+  vendor(123457, "ZETA SUPPLY");   // the same name but for its letter case: after it, as the name key reads
   {
     // the vendor rules never save a vendor without a name: old data may hold one, which only the name
     // list leaves out
@@ -388,6 +415,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     std::function<void(APLimitsRecord&)> set = {};          // the format's further settings
     std::vector<std::string> params = {};   // the export's description lines, when not path, title, order and range
     std::vector<const char*> absent = {};   // texts the page does not hold
+    std::vector<std::pair<const char*, const char*>> closed = {};   // a rule under the first text, above the second's own
   };
   // every selection that adds a description line, each keeping vendor 10 (a subcontractor whose
   // workers' comp expired): thirteen lines
@@ -402,22 +430,35 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   const Want wants[] = {
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
       {"Na", "", nullptr, {{"123456", "Zeta Supply"}}, {}, 123456},
+      // by name, two names alike but for their letter case in the name key's order: by number
+      {"Na", "", "ID\tName\r\n123456\tZeta Supply\r\n123457\tZETA SUPPLY\r\n",
+       {{"123456", "Zeta Supply"}, {"Zeta Supply", "123457"}, {"123457", "ZETA SUPPLY"}}, {}, 10,
+       [](APLimitsRecord& f) {
+         f.PrintOrder = "N";
+         f.NameFrom = f.NameTo = "Zeta Supply";
+       },
+       {"Accounts Payable > Reports > Vendor Lists", "Report Title: Export", "Sort by Vendor Name", "Vendors: Zeta Supply TO Zeta Supply"}},
       // by number: 10, 15 and 20 across the one row, whatever their names' order
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n15\tAaron Tools\r\n20\tBravo Supply and Fastener Distribut\r\n",
        {{"20", "Bravo Supply and Fastener Distrib"}, {"Able Plumbing", "15"}, {"Aaron Tools", "20"}}, {}, 20},
       {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n", {}},
       // each number beside its name; no phone and no extension print nothing
       {"Ph", "",
-       "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n11\t\t\r\n15\tAaron Tools\t\r\n"
+       "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n11\t\t\r\n15\tAaron Tools\t(902) 555-0100 x 777\r\n"
        "20\tBravo Supply and Fastener Distribution of Halifax\t\r\n",
        {{"10", "Able Plumbing"}, {"15", "Aaron Tools"}, {"Able Plumbing", "(902) 555-1234 x12"}}, {}, 20},
       {"Ad", "",
        "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9, Harbour Tower A\tTruro\tNS\tB2N\t(902) 555-1234\t"
        "555-9999\r\n",
        {{"Able Plumbing", "10"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Phone:", "(902) 555-1234"}, {"(902) 555-1234", "12"}, {"Fax:", "555-9999"}}},
-      {"Ad", "", nullptr, {{"1234 Long Industrial Park", "Building 7, Harbour Business P", true}}, {}, 15},
+      {"Ad", "",
+       "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9, Harbour Tower A\tTruro\tNS\tB2N\t(902) 555-1234\t"
+       "555-9999\r\n11\t\t\t\t\t\t\t\t\r\n15\tAaron Tools\t1234 Long Industrial Parkway W\tBuilding 7, Harbour Business P\tLower Sackville Nort\t\t\t"
+       "(902) 555-0100\t(902) 555-0199\r\n",
+       {{"1234 Long Industrial Park", "Building 7, Harbour Business P", true}, {"(902) 555-0100", "12345"}}, {}, 15},
       {"De", "", nullptr,
-       {{"Phone:", "(902) 555-1234 x12"}, {"Fax:", "555-9999"}, {"Days:", "30"}, {"Days:", "10"}, {"Percent:", "2.00%"},
+       {{"Able Plumbing", "#10"}, {"Phone:", "(902) 555-1234 x12"}, {"Fax:", "555-9999"}, {"Type:", "N"}, {"Days:", "30"},
+        {"Type:", "D"}, {"Days:", "10"}, {"Percent:", "2.00%"},
         {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Contact:", "Pat Lee"}, {"Email:", "ap@able.example"},
         {"Due Terms", "Net 30", true}, {"Discount Terms", "2% 10", true}, {"Customer Account:", "AC-77"},
         {"Classification:", "Plumbing"}, {"Federal ID Number:", "12-3456789"},
@@ -442,7 +483,10 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
         {"Vendor is Active", false}, {"Print Separate Check for Each Invoice", true},
         {"Print Trade Invoice Detail on Check Stub", false}, {"DBA Vendor", true},
         {"Warn When Invoice Date Exceeds Expiration Date", true}, {"Warn 30 Days In Advance Of Expiration", false},
-        {"Workers Comp", true}, {"General Liability", false}, {"Excess Liability", true}, {"Auto Insurance", false}}},
+        {"Workers Comp", true}, {"General Liability", false}, {"Excess Liability", true}, {"Auto Insurance", false}},
+       10, {}, {}, {},
+       // the expirations, the notes and the remit-to addresses each closed by its rule
+       {{"Bond", "Notes"}, {"Asked for net 45", "Additional Remit-to Addresses"}, {"B3H", "Page:"}}},
       // the expiry line of each coverage between its carrier and the next coverage's
       {"De", "", nullptr,
        {{"Coastal Comp", "Expires 01/31/26", true}, {"Expires 01/31/26", "Harbour Mutual", true},
@@ -463,6 +507,8 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
        {}, 10, [&](APLimitsRecord& f) { everyLine(f); ReportFooterMessage = "Printed by the office"; }, nine,
        {"OR Auto Insurance is non-compliant"}},
       {"Ma", "5160", nullptr, {{"1 Main", "Suite 9, Harbour Tower A", true}}},
+      // a long phone and fax on a card: 22 characters with their prefix
+      {"Ma", "5385", nullptr, {{"Aaron Tools", "Ph: (902) 555-0100 x 7"}, {"1234 Long Industrial Park", "Fx: (902) 555-0199 x 8"}}, {}, 15},
       {"Ma", "5385", nullptr,
        {{"Suite 9, Harbour Tower A", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: (902) 555-1234"}, {"1 Main", "Fx: 555-9999"},
         {"Email: ap@able.example", "Website: able.example", true}, {"Website: able.example", "Contact: Pat Lee", true}}},
@@ -509,6 +555,19 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       }
       ASSERT_NE(next, nullptr) << p.first << "\n" << text;
       EXPECT_EQ(next->text, squeezed(p.then)) << "after " << p.first;
+    }
+    for (const auto& [last, next] : w.closed) {
+      const report::Record* a = nullptr;
+      const report::Record* b = nullptr;
+      for (const auto& r : texts) {
+        if (r.text == last && !a) a = &r;
+        if (r.text == next && a && !b && r.y > a->y) b = &r;
+      }
+      ASSERT_TRUE(a && b) << last << ", " << next;
+      bool ruled = false;   // the rule under the last row, not the one the next heading draws above itself
+      for (const auto& page : pages)
+        for (const auto& r : page.records) ruled |= r.kind == report::RecordKind::Line && r.y > a->y && r.y < b->y - 40;
+      EXPECT_TRUE(ruled) << "a rule after " << last;
     }
     for (const char* gone : w.absent)
       for (const auto& r : texts) EXPECT_NE(r.text, squeezed(gone)) << "printed";
@@ -757,11 +816,25 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
     v.State = "CA";
     v.Zip = "93291";
   });
+  // a second line and a city line longer than the 35 characters the list prints of them
+  vendor(13, "Long Line Supply", [](APVendorRecord& v) {
+    v.Address = "5 Long Road";
+    v.Address2 = "Unit 12, Harbourside Commerce Centre West";
+    v.City = "Port Coquitlam Harbour Estate";
+    v.State = "BC";
+    v.Zip = "V3B 1A1";
+  });
+  vendor(14, "Long City Supply", [](APVendorRecord& v) {
+    v.Address = "6 Short Road";
+    v.City = "Port Coquitlam Harbour Meadow";
+    v.State = "BC";
+    v.Zip = "V3B 1A1";
+  });
   const uint32_t id = format([&](APLimitsRecord& f) {
     f.ReportFormat = "De";
     f.SelectedVendors = 1;
     f.VendorFrom = 11;
-    f.VendorTo = 12;
+    f.VendorTo = 14;
   });
   std::vector<report::Page> pages;
   printed(id, "address-order", pages);
@@ -773,8 +846,19 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
   // neither vendor has expirations, notes or remit-to addresses, and the format leaves out the user-defined fields: none of those headings prints
   for (const char* heading : {"Additional Expirations", "Notes", "Additional Remit-to Addresses", "User Defined"})
     EXPECT_FALSE(top.count(heading)) << heading;
+  // nor any rule of theirs: the only rule of each page is its footer's
+  for (const auto& page : pages) {
+    int32_t footer = -1;
+    for (const auto& r : page.records)
+      if (r.kind == report::RecordKind::Text && rt::clip(r.text) == "Page:") footer = r.y;
+    ASSERT_GE(footer, 0);
+    for (const auto& r : page.records)
+      if (r.kind == report::RecordKind::Line) EXPECT_GE(r.y, footer - 40) << "a rule in the list, at " << r.y;
+  }
   const std::vector<std::vector<const char*>> blocks = {{"77 Quarry Road", "Suite 400", "Fresno, CA 93701"},
-                                                        {"88 Mill Street", "Visalia, CA 93291"}};
+                                                        {"88 Mill Street", "Visalia, CA 93291"},
+                                                        {"5 Long Road", "Unit 12, Harbourside Commerce Centr", "Port Coquitlam Harbour Estate, BC V"},
+                                                        {"6 Short Road", "Port Coquitlam Harbour Meadow, BC V"}};
   for (const auto& block : blocks) {
     for (const char* line : block) ASSERT_TRUE(top.count(line)) << line;
     for (size_t i = 1; i < block.size(); ++i) EXPECT_LT(top[block[i - 1]], top[block[i]]) << block[i - 1] << " above " << block[i];
@@ -825,6 +909,7 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     v.FederalID = "12-3456789";
     v.UD12 = "Twelfth field";
     v.UD1 = "First field";
+    v.UD2 = "Second field, and more besides";   // 30: the list prints 20
   });
   // the vendor as the form reads it
   db::Buffer<APVendorRecord> settings("APVendor");
@@ -840,17 +925,77 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     h.Amount = amountOf(100000 * (year - 2000) + 55);
     ASSERT_EQ(twkap::form1099::saveHistoryForm(h, settings, true, "", "ANN"), "") << year;
   }
+  {
+    // the second user-defined field's prompt, longer than the 20 characters printed of it
+    const UserDefRecord before = twkap::loadVendorPrompts();
+    UserDefRecord prompts = before;
+    prompts.U2 = "Subcontractor regions code";
+    ASSERT_TRUE(twkap::saveVendorPrompts(prompts, before));
+  }
+  {
+    // an additional expiration, printed after the vendor's block
+    db::Buffer<ExpireRecord> e("Expire");
+    e.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ExpireRecord>(e, twkap::kExpirationsTab, [](ExpireRecord& x) {
+      x.VendorID = 10;
+      x.Document = "Bond";
+      x.ExpireDate = rt::date(5, 31, 2026);
+    }));
+  }
   const uint32_t id = format([](APLimitsRecord& f) {
     f.ReportFormat = "De";
     f.Orientation = "L";
     f.SelectedInvoices = 1;
+    f.SelectedVendors = 1;   // vendor 10 alone, on the first page
+    f.VendorFrom = f.VendorTo = 10;
   });
-  const std::string text = printed(id, "detail");
+  std::vector<report::Page> pages;
+  const std::string text = printed(id, "detail", pages);
+  // the years run down under their heading, the latest first, each with its amount beside it
+  ASSERT_FALSE(pages.empty());
+  const auto at = [&](const std::string& t) -> const report::Record* {
+    for (const auto& r : pages[0].records)
+      if (r.kind == report::RecordKind::Text && rt::clip(rt::left(r.text)) == t) return &r;
+    return nullptr;
+  };
+  const report::Record* above = at("Year");
+  ASSERT_NE(above, nullptr) << text;
+  for (int year = 2025; year >= 2016; --year) {
+    const report::Record* y = at(std::to_string(year));
+    const report::Record* amount = at(std::to_string(year - 2000) + ",000.55");
+    ASSERT_TRUE(y && amount) << year << "\n" << text;
+    EXPECT_EQ(y->x, above->x) << year;
+    EXPECT_GT(y->y, above->y) << year << " under the line before it";
+    EXPECT_LT(std::abs(amount->y - y->y), 40) << year << ": its amount beside it";
+    EXPECT_GT(amount->x, y->x) << year;
+    above = y;
+  }
+  // what follows the vendor's block starts under the tenth year's line
+  const report::Record* following = at("Additional Expirations");
+  ASSERT_NE(following, nullptr) << text;
+  EXPECT_GE(following->y, above->y + 150) << "the additional expirations over the tenth year";
+  // the user-defined fields three to a row under their heading (on the next page): the twelfth on the fourth row
+  const auto onPage = [&](const std::string& t) -> std::pair<size_t, const report::Record*> {
+    for (size_t p = 0; p < pages.size(); ++p)
+      for (const auto& r : pages[p].records)
+        if (r.kind == report::RecordKind::Text && rt::clip(rt::left(r.text)) == t) return {p, &r};
+    return {0, nullptr};
+  };
+  const auto [headPage, head] = onPage("User Defined");
+  const auto [firstPage, first] = onPage("First field");
+  const auto [twelfthPage, twelfth] = onPage("Twelfth field");
+  ASSERT_TRUE(head && first && twelfth) << text;
+  EXPECT_EQ(firstPage, headPage);
+  EXPECT_EQ(twelfthPage, headPage);
+  EXPECT_GT(first->y, head->y);
+  EXPECT_GT(twelfth->y, first->y);
+  EXPECT_GT(twelfth->x, first->x);
   for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
                            "Amount Paid by Year", "2025",
-                           "25,000.55", "2016", "16,000.55", "Twelfth field", "First field"})
+                           "25,000.55", "2016", "16,000.55", "Twelfth field", "First field", "Second field, and mo",
+                           "Subcontractor region"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-  for (const char* gone : {"2015", "15,000.55"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+  for (const char* gone : {"2015", "15,000.55", "Second field, and mor", "Subcontractor regions"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
 
 // "Email Report (pdf)" from the detail list's preview: the PDF is made without a dialog and mailed
@@ -1038,6 +1183,11 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
         const int left = s->left + col * s->pitchX, top = s->top + row * s->pitchY;
         EXPECT_LE(rec.x + rec.w, left + s->labelWidth) << code << " " << rec.text;
         EXPECT_LE(rec.y + rec.h, top + s->labelHeight) << code << " " << rec.text;
+        // the phone and the fax at the side of their boxes the page file names
+        for (const auto& [prefix, name] : {std::pair{"Ph: ", "Phone"}, {"Fx: ", "Fax"}})
+          if (rec.text.rfind(prefix, 0) == 0)
+            for (const vl::LabelLine& line : s->lines)
+              if (line.name == name) EXPECT_EQ(rec.align == 2, line.right) << code << " " << rec.text;
         const size_t digits = rec.text.find_first_of("0123456789");
         if (rec.text[0] != 'V' || digits != 1) continue;   // the name line: "V<n> ..."
         const int n = std::stoi(rec.text.substr(1));
