@@ -27,7 +27,7 @@ TEST_F(Deletion, TheRoutineRefusesAnOrderBeingReconciledOrChangedSinceRead) {
          h.ShipVia = "Changed elsewhere";
          auto lines = po::linesOf(id);
          ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
-       }, nullptr},
+       }, "Record Changed By Another Station Deleting POMaster"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,7 +44,7 @@ TEST_F(Deletion, TheRoutineRefusesAnOrderBeingReconciledOrChangedSinceRead) {
     EXPECT_EQ(po::linesOf(id).size(), 2u);
     EXPECT_EQ(stored(), before) << show(stored());
     ASSERT_FALSE(shown.empty());
-    if (c.told) EXPECT_EQ(shown.back(), c.told);
+    EXPECT_EQ(shown.back().rfind(c.told, 0), 0u) << shown.back();
   }
 }
 
