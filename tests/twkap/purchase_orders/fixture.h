@@ -270,8 +270,9 @@ inline void postingBooks() {
 }
 
 // An invoice billing `qty` of the order's line (by its place in the order) at the line's price,
-// entered against the order through trade entry and posted, as the user bills an order.
-inline void invoice(uint32_t poid, std::size_t index, const char* qty) {
+// entered against the order through trade entry and posted, as the user bills an order (`post`
+// false: left in its batch, reconciling the order until it is posted).
+inline void invoice(uint32_t poid, std::size_t index, const char* qty, bool post = true) {
   postingBooks();
   const auto lines = po::linesOf(poid);
   ASSERT_LT(index, lines.size());
@@ -294,6 +295,7 @@ inline void invoice(uint32_t poid, std::size_t index, const char* qty) {
   // an order's inventory line names no account: the user gives the invoice's line one
   if (rt::clip(l->Account.str()).empty()) l->Account = "5100";
   built.store(e);
+  if (!post) return;
   const PostingResult r = built.postBatch();
   ASSERT_TRUE(r.posted) << r.problem;
   twk_test::CompanyBuilder::booksAgree("the invoice of the order");
