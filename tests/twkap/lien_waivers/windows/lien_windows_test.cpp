@@ -762,6 +762,28 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   })) << ::testing::PrintToString(told);
 }
 
+// "Delete Lien Waivers" reached by its own procedure: the waivers tagged in the tag queue go, and
+// their tags with them.
+TEST_F(LienWindows, DeleteByItsProcedureTakesTheTaggedWaivers) {
+  const auto before = all<APLienRecord>("APLien");
+  ASSERT_EQ(before.size(), 2u);
+  TagQue.free();
+  tagId(TagQue, before[0].RecordID);
+  ui::Driver d;
+  d.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+    w.check("?DeleteTagged", true);
+    d.answer(std::string("&Yes"));
+    d.answer(1);
+    w.press("?Proceed");
+  });
+  LimitLienDelete();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const auto after = all<APLienRecord>("APLien");
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].RecordID, before[1].RecordID);
+  EXPECT_EQ(TagQue.records(), 0u);
+}
+
 // The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
 // limits by check date, or by cutoff date when "Limit by Cutoff Date" is chosen, both ends included.
 // Tagged mode with nothing tagged, and a user without the right, delete nothing and leave the window
