@@ -728,6 +728,9 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                           [](const std::string& t) { return t.find("The program has deleted 2 Lien Waivers.") != std::string::npos; }))
       << ::testing::PrintToString(shown);
+  EXPECT_FALSE(std::any_of(shown.begin(), shown.end(),
+                           [](const std::string& t) { return t.find("already been deleted") != std::string::npos; }))
+      << "none was missing";
 
   // a tagged waiver another user deleted meanwhile is not counted, and is said
   for (uint32_t id : {301u, 302u}) {
