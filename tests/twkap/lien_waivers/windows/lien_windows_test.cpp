@@ -728,6 +728,9 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                           [](const std::string& t) { return t.find("The program has deleted 2 Lien Waivers.") != std::string::npos; }))
       << ::testing::PrintToString(shown);
+  EXPECT_FALSE(std::any_of(shown.begin(), shown.end(),
+                           [](const std::string& t) { return t.find("already been deleted") != std::string::npos; }))
+      << "none was missing";
 
   // a tagged waiver another user deleted meanwhile is not counted, and is said
   for (uint32_t id : {301u, 302u}) {
@@ -760,6 +763,28 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
     return t.find("The program has deleted 1 Lien Waivers.|1 tagged waiver(s) had already been deleted by another user.") !=
            std::string::npos;
   })) << ::testing::PrintToString(told);
+}
+
+// "Delete Lien Waivers" reached by its own procedure: the waivers tagged in the tag queue go, and
+// their tags with them.
+TEST_F(LienWindows, DeleteByItsProcedureTakesTheTaggedWaivers) {
+  const auto before = all<APLienRecord>("APLien");
+  ASSERT_EQ(before.size(), 2u);
+  TagQue.free();
+  tagId(TagQue, before[0].RecordID);
+  ui::Driver d;
+  d.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+    w.check("?DeleteTagged", true);
+    d.answer(std::string("&Yes"));
+    d.answer(1);
+    w.press("?Proceed");
+  });
+  LimitLienDelete();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const auto after = all<APLienRecord>("APLien");
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].RecordID, before[1].RecordID);
+  EXPECT_EQ(TagQue.records(), 0u);
 }
 
 // The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
