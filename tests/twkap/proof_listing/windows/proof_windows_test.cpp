@@ -48,6 +48,29 @@ struct Placed {
 
 class ProofWindows : public ProofCompany {
  protected:
+  // A receivables invoice of customer 9, dated today, taxed under the reporting tax code GSTON of
+  // Ontario (written once).
+  static void receivablesInvoice(const char* number, long long gst, long long pst, long long total) {
+    if (twk_test::Records::all<ARTCodeRecord>("ARTCode").empty()) {
+      ARTCodeRecord code;
+      code.RecordID = 1;
+      code.TaxCode = "GSTON";
+      code.Province = "ON";
+      code.Reporting = 1;
+      twk_test::Records::put("ARTCode", code);
+    }
+    ARInvRecord a;
+    a.RecordID = uint32_t(twk_test::Records::all<ARInvRecord>("ARInv").size() + 1);
+    a.CustomerID = 9;
+    a.InvoiceNo = number;
+    a.InvoiceDate = kToday;
+    a.GSTAmount = centsAmount(gst);
+    a.PSTAmount = centsAmount(pst);
+    a.Total = centsAmount(total);
+    a.TaxCode = "GSTON";
+    twk_test::Records::put("ARInv", a);
+  }
+
   void SetUp() override {
     ASSERT_TRUE(offscreen);
     ProofCompany::SetUp();
@@ -612,22 +635,7 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   saved(t, "All states");
   t.ReportFormat = "D";
   saved(t, "Detail");
-  ARTCodeRecord code;
-  code.RecordID = 1;
-  code.TaxCode = "GSTON";
-  code.Province = "ON";
-  code.Reporting = 1;
-  put("ARTCode", code);
-  ARInvRecord a;
-  a.RecordID = 1;
-  a.CustomerID = 9;
-  a.InvoiceNo = "AR-9";
-  a.InvoiceDate = kToday;
-  a.GSTAmount = centsAmount(500);
-  a.PSTAmount = centsAmount(800);
-  a.Total = centsAmount(11300);
-  a.TaxCode = "GSTON";
-  put("ARInv", a);
+  receivablesInvoice("AR-9", 500, 800, 11300);
   APLimitsRecord g;
   pr::primeFormat(g, pr::kGstFamily);
   const uint32_t quarter = saved(g, "Quarter");
@@ -805,20 +813,7 @@ TEST_F(ProofWindows, GstReportStopsOnAReadErrorAndNamesTheFile) {
   const uint32_t id = saved(g, "Broken");
   trade(1, 1, "GST-1", {10000});
   ASSERT_TRUE(postBatch().posted);
-  ARTCodeRecord code;
-  code.RecordID = 1;
-  code.TaxCode = "GSTON";
-  code.Province = "ON";
-  code.Reporting = 1;
-  put("ARTCode", code);
-  ARInvRecord a;
-  a.RecordID = 1;
-  a.CustomerID = 9;
-  a.InvoiceNo = "AR-1";
-  a.InvoiceDate = kToday;
-  a.GSTAmount = centsAmount(500);
-  a.TaxCode = "GSTON";
-  put("ARInv", a);
+  receivablesInvoice("AR-1", 500, 0, 0);
   // the file, in turn, no longer has the layout this program reads (the payables file is read first)
   for (const char* file : {"ARInv", "APInv"}) {
     SCOPED_TRACE(file);
