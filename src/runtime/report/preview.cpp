@@ -214,6 +214,7 @@ public:
       }
       result_.printer = target.printer;
       result_.outputFile = target.outputFile;
+      result_.replaceAsked = target.replaceAsked;
       result_.copies = target.copies;
       result_.print = true;
       return accept();
@@ -340,6 +341,7 @@ void printPreviewed(const std::vector<std::string>& pages, const PreviewResult& 
   PrintOptions job;
   job.printer = chosen.printer;
   job.outputFile = chosen.outputFile;
+  job.replaceAsked = chosen.replaceAsked;
   job.copies = chosen.copies;
   job.documentName = documentName;
   printPages(pages, job);

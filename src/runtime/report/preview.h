@@ -35,6 +35,7 @@ struct PreviewResult {
   int copies = 1;              // the copies chosen for printing
   std::string printer;         // the printer chosen (empty = the current or default printer)
   std::string outputFile;      // the PDF file chosen instead of a printer ("Print to File (PDF)")
+  bool replaceAsked = false;   // the print dialog asked already whether an existing outputFile may be replaced
   int zoom = 0;                // the zoom in force when the preview closed
 };
 

@@ -138,6 +138,7 @@ bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom
   exportMe = exportMe || pressed(2);
   printer_ = r.printer;
   printFile_ = r.outputFile;
+  printFileAsked_ = r.replaceAsked;
   return r.print;
 }
 
@@ -145,6 +146,7 @@ void StandardReportHost::Print(const std::vector<std::string>& pages, int copies
   report::PrintOptions o;
   o.printer = printer_;
   o.outputFile = printFile_;
+  o.replaceAsked = printFileAsked_;
   o.copies = std::max(1, copies);
   o.documentName = ProcedureName();
   try {

@@ -77,6 +77,7 @@ class StandardReportHost : public ReportRunHost {
   friend int RunReport(ReportRunHost& host);
   class ProgressWindow* progress_ = nullptr;
   std::string printer_, printFile_;  // where the preview's print dialog sent the pages
+  bool printFileAsked_ = false;       // the print dialog asked already whether to replace printFile_
   report::PreviewOptions previewOptions(int zoom) const;
   bool asMade_ = false;              // the run previews the pages as they are made
   int asMadeZoom_ = 100;
