@@ -187,6 +187,19 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
   ASSERT_EQ(po::higherPriorityVendors("BOLT", 7).size(), 1u);
   EXPECT_TRUE(po::higherPriorityVendors("BOLT", 9).empty());
 
+  // a vendor pricing the item in a unit of its own: the line takes that unit, and a PO repriced from
+  // that vendor orders its quantity in it, stocked by the unit's conversion
+  price("BOLT", 11, 3, "BOX", "5.5", "0");
+  EXPECT_EQ(po::itemPricing("BOLT", 11).unit, "BOX");
+  EXPECT_EQ(po::itemPricing("BOLT", 0).unit, "EA") << "without a vendor, the item's stocking unit";
+  std::vector<PODetailRecord> repriced = {itemLine("BOLT", "3", "3", 0.5)};
+  repriced[0].UnitName = "EA";
+  EXPECT_EQ(po::repriceLines(repriced, 11, true), 1);
+  EXPECT_EQ(repriced[0].UnitName.str(), "BOX");
+  EXPECT_EQ(repriced[0].UnitPrice, 5.5);
+  EXPECT_EQ(Decimal(repriced[0].TotalAmount), dec("16.5"));
+  EXPECT_EQ(Decimal(repriced[0].INVQuantity), dec("36"));
+
   // an item chosen on a line: the vendor's price, unit and minimum; taxable only when the item is
   change<INMasterRecord>("INMaster", [](const INMasterRecord& r) { return r.ItemID.str() == "PIPE"; },
                          [](INMasterRecord& r) { r.Taxable = 1; });
