@@ -269,6 +269,7 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     // a payment of this amount by hand check, saved after the row's payment and posted before the
     // check run: what stays pending on the invoice and its line is the row's payment alone
     long long handPostedFirst = 0;
+    std::vector<long long> lines = {};   // the invoice's lines (none: one line of its whole amount)
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -291,13 +292,18 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       // a credit's payments of both signs: the one below zero posted leaves the one above it pending
       {"a credit paid by two payments of different signs, one posted first", {.approved = -5000}, 0, 1000, 0, 0, nullptr, 0, false, 10000,
        -4000},
+      // each line keeps its own share of the payment still waiting, not the invoice's
+      {"an invoice of two lines paid by two payments, one posted first", {}, 0, 5000, 0, 0, nullptr, 0, false, 10000, 3000, {6000, 4000}},
       // last: the release waits in the entry batch, which any later row's entry would post
       {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
        0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t id = posted(c.invoice, {{c.invoice.approved ? c.invoice.approved : 100000}});
+    std::vector<Line> lines;
+    for (long long l : c.lines) lines.push_back({l});
+    if (lines.empty()) lines.push_back({c.invoice.approved ? c.invoice.approved : 100000});
+    const uint32_t id = posted(c.invoice, lines);
     std::string why;
     if (c.earlierDiscount) {
       ASSERT_TRUE(savePayment(id, c.earlierAmount, why, c.earlierDiscount)) << why;
@@ -316,10 +322,10 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
         EXPECT_EQ(cents(stored(id).Payments), c.handPostedFirst);
         EXPECT_EQ(cents(stored(id).PendingPayments), c.amount) << "the payment still waiting";
         EXPECT_EQ(cents(stored(id).DiscountToBePosted), c.discount) << "the discount of the payment still waiting";
+        long long linesPending = 0;
         for (const auto& d : all<APDetailRecord>("APDetail"))
-          if (d.InvoiceID == id) {
-            EXPECT_EQ(cents(d.PendingPayments), c.amount + c.discount) << "the line's share of the payment still waiting";
-          }
+          if (d.InvoiceID == id) linesPending += cents(d.PendingPayments);
+        EXPECT_EQ(linesPending, c.amount + c.discount) << "the lines' shares of the payment still waiting";
       }
       if (c.savedAgain) {
         ASSERT_EQ(pending(id).size(), before + 1);
