@@ -269,7 +269,7 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     // a payment of this amount by hand check, saved after the row's payment and posted before the
     // check run: what stays pending on the invoice and its line is the row's payment alone
     long long handPostedFirst = 0;
-    long long secondLine = 0;   // the invoice's lines: approved less this, and this (0: one line)
+    std::vector<long long> lines = {};   // the invoice's lines (none: one line of its whole amount)
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -294,15 +294,19 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
        -4000},
       // each line keeps its own shares of what still waits; the hand check voided, they stay
       {"two payments over two lines, one posted first and voided", {.approved = 10000}, 0, 5000, 0, 0, nullptr, 0, false, 10000, 3000,
-       4000},
+       {6000, 4000}},
+      // each line keeps its own share of the payment still waiting, not the invoice's
+      {"an invoice of two lines paid by two payments, one posted first", {}, 0, 5000, 0, 0, nullptr, 0, false, 10000, 3000, {6000, 4000}},
       // last: the release waits in the entry batch, which any later row's entry would post
       {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
        0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const long long approved = c.invoice.approved ? c.invoice.approved : 100000;
-    const uint32_t id = c.secondLine ? posted(c.invoice, {{approved - c.secondLine}, {c.secondLine}}) : posted(c.invoice, {{approved}});
+    std::vector<Line> lines;
+    for (long long l : c.lines) lines.push_back({l});
+    if (lines.empty()) lines.push_back({c.invoice.approved ? c.invoice.approved : 100000});
+    const uint32_t id = posted(c.invoice, lines);
     std::string why;
     if (c.earlierDiscount) {
       ASSERT_TRUE(savePayment(id, c.earlierAmount, why, c.earlierDiscount)) << why;

@@ -673,14 +673,18 @@ TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
       {"part of one line", {}, {{5000}}, 2000, 0, false, true, true, false, false, true, false, false},
       {"part of two lines", {}, {{6000}, {4000}}, 5000, 0, false, true, true, true, false, true, false, false},
       {"subcontract", {.type = "S"}, {{5000}}, 0, 0, true, false, false, false, false, true, false, false},
+      // an expired discount is not proposed
       {"discount expired", {.discount = 300, .discountExpires = kToday - 5}, {{5000}}, 0, 0, true, false, false, false, true, false,
-       false, false},
+       false, false, 0, "0.00", "50.00"},
       {"retention held", {.retention = 2000}, {{5000}}, 0, 0, true, false, false, false, false, true, true, false},
       {"with a co-payee", {}, {{5000}}, 5000, 2, true, false, false, false, false, true, false, true},
       {"new, beside a payment taking part of the discount", {.discount = 500, .discountExpires = kToday + 5}, {{10000}}, 0, 0, true, false,
        false, false, false, true, false, false, 200, "3.00", "85.00"},
       {"new on a credit, beside a payment taking part of its discount", {.discount = -500, .discountExpires = kToday + 5}, {{-10000}}, 0, 0,
        true, false, false, false, false, true, false, false, -200, "-3.00", "-85.00"},
+      // a saved payment keeps the discount it took (none), whatever the invoice still offers
+      {"part of one line, its invoice offering a discount", {.discount = 500, .discountExpires = kToday + 5}, {{10000}}, 2000, 0, false,
+       true, true, false, false, true, false, false, 0, "0.00", "20.00"},
   };
   for (const Case& c : cases) {
     const uint32_t a = posted(c.inv, c.lines);
@@ -722,8 +726,8 @@ TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
       }
       EXPECT_EQ(!f.disabled("?APIP:DiscountTaken"), c.discountOn) << c.what;
       if (c.discount) {
-        EXPECT_EQ(trim(f.text("?APIP:DiscountTaken")), c.discount) << c.what << ": the discount the other payment leaves";
-        EXPECT_EQ(trim(f.text("?APIP:AmountPaid")), c.amount) << c.what << ": the rest paid in full";
+        EXPECT_EQ(trim(f.text("?APIP:DiscountTaken")), c.discount) << c.what << ": the discount proposed";
+        EXPECT_EQ(trim(f.text("?APIP:AmountPaid")), c.amount) << c.what << ": the amount proposed";
       }
       EXPECT_EQ(!f.hidden("?RetentionRow"), c.retentionShown) << c.what;
       EXPECT_EQ(!f.disabled("?APIP:CoPayee"), c.coPayeeOn) << c.what;
