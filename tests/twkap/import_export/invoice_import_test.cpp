@@ -444,6 +444,10 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   // a retention of all the invoice bills, its tax with it, is no reason to refuse it
   Preview whole = previewInvoices(builtIn(file("whole.csv", hundred("5,0,,105"))), 1);
   EXPECT_EQ(errorsOf(whole), "");
+  // a blank invoice type is a trade invoice, not an unknown type
+  Preview untyped = previewInvoices(
+      builtIn(file("untyped.csv", "H,1,\"A\",6/1/2026,,,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n")), 1);
+  EXPECT_EQ(errorsOf(untyped), "");
   // a row refused for several reasons lists every one of them
   Preview many = previewInvoices(builtIn(file("many.csv", "H,77,\"A\",2/30/2026,,T,\"\",\"J9\",\"\",0,0,0,,0,\"\",1O,,\"\",\"Z\"\r\n")), 1);
   EXPECT_GE(many.errors.size(), 4u) << errorsOf(many);
