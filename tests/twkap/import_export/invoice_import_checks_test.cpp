@@ -8,6 +8,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace import_test {
 
@@ -62,6 +63,19 @@ TEST_F(InvoiceImport, AFileImportedAgainIsRefusedRowByRow) {
   EXPECT_EQ(byNumber["M-1"], std::make_pair(dec("150.00"), std::size_t(2)));
   EXPECT_EQ(byNumber["M-2"], std::make_pair(dec("30.00"), std::size_t(1)));
   balanced("the file imported twice");
+}
+
+// A vendor deleted at another station after the preview: the import writes nothing and names the
+// vendor, rather than writing an invoice of no vendor.
+TEST_F(InvoiceImport, AVendorDeletedSinceThePreviewImportsNothing) {
+  Preview p = previewInvoices(mergedRows(file("merge.csv", kMergedRows)), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  ASSERT_TRUE(twkap::deleteVendor(2, "ANN", 0));
+  const ImportOutcome o = importInvoices(answers, p, false);
+  EXPECT_FALSE(o.written);
+  EXPECT_NE(o.problem.find("Vendor 2 is no longer on file; nothing was imported."), std::string::npos) << o.problem;
+  EXPECT_TRUE(batchInvoices(1).empty());
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
 }
 
 // The number of a posted invoice is refused whatever its letter case, as entry finds it, and the
