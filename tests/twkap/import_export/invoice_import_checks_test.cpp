@@ -78,6 +78,21 @@ TEST_F(InvoiceImport, AVendorDeletedSinceThePreviewImportsNothing) {
   EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
 }
 
+// A tax the file gives on an invoice of no lines has no line to lie on: it goes, as entry resets it,
+// and the part of the invoice that may not be discounted goes with it (the tax is all it holds).
+TEST_F(InvoiceImport, ATaxOverNoLinesGoesWithItsPartNotDiscounted) {
+  Preview p = previewInvoices(builtIn(file("p.csv", "H,1,\"Z\",6/1/2026,,T,\"\",\"\",\"\",0,5,0,,0,\"\",0,,\"\",\"\"\r\n")), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  const ImportOutcome o = importInvoices(answers, p, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  const auto invoices = batchInvoices(1);
+  ASSERT_EQ(invoices.size(), 1u);
+  const APInvBRecord& i = invoices[0];
+  EXPECT_EQ(i.Tax.value(), rt::Decimal());
+  EXPECT_EQ(i.NonDiscountable.value(), i.Tax.value()) << "the part not discounted is the invoice's tax";
+  EXPECT_EQ(i.ApprovedAmount.value(), i.PreTaxAmount.value() + i.Tax.value());
+}
+
 // The number of a posted invoice is refused whatever its letter case, as entry finds it, and the
 // message reads whole with or without the product's name.
 TEST_F(InvoiceImport, APostedNumberInAnotherLetterCaseIsRefused) {
