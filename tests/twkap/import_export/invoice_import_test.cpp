@@ -489,6 +489,16 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   for (const auto& i : all<APInvBRecord>("APInvB")) byNumber[rt::clip(i.InvoiceNo.str())] = i.ApprovedAmount.value();
   EXPECT_EQ(byNumber["Z-7"], dec("10.00"));
   EXPECT_FALSE(byNumber.count("Z-8")) << "the second invoice of id 7";
+  // a job line without an account is refused when the company names no default job account
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.DefaultJobAccount = ""; });
+  Preview noJobAccount = previewInvoices(
+      builtIn(file("nojob.csv", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\n"
+                                "D,1,5,5,\"J1\",\"100M\",\"\",\"\",\"\",\"\"\r\n")),
+      1);
+  EXPECT_NE(errorsOf(noJobAccount)
+                .find("2 refused: Bad Account#: the job line has no account and the company names no default job account."),
+            std::string::npos)
+      << errorsOf(noJobAccount);
 }
 
 // A line whose amount the file leaves out takes its quantity times its unit cost, rounded to the
