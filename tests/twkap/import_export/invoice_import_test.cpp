@@ -821,6 +821,18 @@ TEST_F(InvoiceImport, AnEquipmentLineTakesItsCostCategorysAccount) {
     EXPECT_EQ(rt::clip(l.EquipmentID.str()), "EQ1");
     EXPECT_EQ(rt::clip(l.ControlAccount.str()), "6000") << "the account of EQ1's FUEL";
   }
+  // a cost category that names no account leaves the line the account the file gives
+  update<EQCostRecord>("EQCost", [](EQCostRecord&) { return true; }, [](EQCostRecord& c) { c.Account = ""; });
+  Preview own = previewInvoices(builtIn(file("equipment2.csv", "H,1,\"EQ-B\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\n"
+                                                               "D,1,5,5,\"\",\"\",\"EQ1\",\"FUEL\",\"5100\",\"\"\r\n")),
+                                1);
+  ASSERT_EQ(errorsOf(own), "");
+  ASSERT_TRUE(importInvoices(answers, own, false).written) << answers.text();
+  std::string accounts;
+  for (const auto& i : batchInvoices(1))
+    if (rt::clip(i.InvoiceNo.str()) == "EQ-B")
+      for (const auto& l : linesOf(i.InvoiceID)) accounts += rt::clip(l.ControlAccount.str());
+  EXPECT_EQ(accounts, "5100");
 }
 
 }  // namespace import_test
