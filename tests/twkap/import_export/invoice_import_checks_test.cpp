@@ -8,6 +8,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace import_test {
 
@@ -62,6 +63,34 @@ TEST_F(InvoiceImport, AFileImportedAgainIsRefusedRowByRow) {
   EXPECT_EQ(byNumber["M-1"], std::make_pair(dec("150.00"), std::size_t(2)));
   EXPECT_EQ(byNumber["M-2"], std::make_pair(dec("30.00"), std::size_t(1)));
   balanced("the file imported twice");
+}
+
+// A vendor deleted at another station after the preview: the import writes nothing and names the
+// vendor, rather than writing an invoice of no vendor.
+TEST_F(InvoiceImport, AVendorDeletedSinceThePreviewImportsNothing) {
+  Preview p = previewInvoices(mergedRows(file("merge.csv", kMergedRows)), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  ASSERT_TRUE(twkap::deleteVendor(2, "ANN", 0));
+  const ImportOutcome o = importInvoices(answers, p, false);
+  EXPECT_FALSE(o.written);
+  EXPECT_NE(o.problem.find("Vendor 2 is no longer on file; nothing was imported."), std::string::npos) << o.problem;
+  EXPECT_TRUE(batchInvoices(1).empty());
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+}
+
+// A tax the file gives on an invoice of no lines has no line to lie on: it goes, as entry resets it,
+// and the part of the invoice that may not be discounted goes with it (the tax is all it holds).
+TEST_F(InvoiceImport, ATaxOverNoLinesGoesWithItsPartNotDiscounted) {
+  Preview p = previewInvoices(builtIn(file("p.csv", "H,1,\"Z\",6/1/2026,,T,\"\",\"\",\"\",0,5,0,,0,\"\",0,,\"\",\"\"\r\n")), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  const ImportOutcome o = importInvoices(answers, p, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  const auto invoices = batchInvoices(1);
+  ASSERT_EQ(invoices.size(), 1u);
+  const APInvBRecord& i = invoices[0];
+  EXPECT_EQ(i.Tax.value(), rt::Decimal());
+  EXPECT_EQ(i.NonDiscountable.value(), i.Tax.value()) << "the part not discounted is the invoice's tax";
+  EXPECT_EQ(i.ApprovedAmount.value(), i.PreTaxAmount.value() + i.Tax.value());
 }
 
 // The number of a posted invoice is refused whatever its letter case, as entry finds it, and the

@@ -371,7 +371,11 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
       {"unknown account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"\",\"\",\"9999\",\"\"\r\n",
        "Bad Account#: 9999", 2},
       {"unknown equipment", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"EQ9\",\"FUEL\",\"\",\"\"\r\n",
-       "Bad Equipment Code: EQ9", 2},
+       "Bad Equipment Code: EQ9 is not on file.", 2},
+      {"a line's unknown job", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"J9\",\"100M\",\"\",\"\",\"5100\",\"\"\r\n", "Job: J9 is not on file.", 2},
+      {"a line's cost code not budgeted on its job", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"J1\",\"999M\",\"\",\"\",\"5100\",\"\"\r\n", "Bad Cost Code: 999M (not budgeted on job J1).", 2},
+      {"a job line's unknown account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"J1\",\"100M\",\"\",\"\",\"9999\",\"\"\r\n", "Bad Account#: 9999 is not in the chart of accounts.", 2},
+      {"a line without an account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"\",\"\",\"\",\"\"\r\n", "Bad Account#: the line has no account.", 2},
       {"line before any invoice", "D,1,5,5,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n", "Detail with no Invoice: 0", 1},
       {"duplicate in the file", good + good, "is on line 1 of the file too", 3},
       {"duplicate in a batch", "H,1,\"T-1\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", "is already in batch 2", 1},
@@ -444,6 +448,10 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   // a retention of all the invoice bills, its tax with it, is no reason to refuse it
   Preview whole = previewInvoices(builtIn(file("whole.csv", hundred("5,0,,105"))), 1);
   EXPECT_EQ(errorsOf(whole), "");
+  // a blank invoice type is a trade invoice, not an unknown type
+  Preview untyped = previewInvoices(
+      builtIn(file("untyped.csv", "H,1,\"A\",6/1/2026,,,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n")), 1);
+  EXPECT_EQ(errorsOf(untyped), "");
   // a row refused for several reasons lists every one of them
   Preview many = previewInvoices(builtIn(file("many.csv", "H,77,\"A\",2/30/2026,,T,\"\",\"J9\",\"\",0,0,0,,0,\"\",1O,,\"\",\"Z\"\r\n")), 1);
   EXPECT_GE(many.errors.size(), 4u) << errorsOf(many);
@@ -481,6 +489,16 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   for (const auto& i : all<APInvBRecord>("APInvB")) byNumber[rt::clip(i.InvoiceNo.str())] = i.ApprovedAmount.value();
   EXPECT_EQ(byNumber["Z-7"], dec("10.00"));
   EXPECT_FALSE(byNumber.count("Z-8")) << "the second invoice of id 7";
+  // a job line without an account is refused when the company names no default job account
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.DefaultJobAccount = ""; });
+  Preview noJobAccount = previewInvoices(
+      builtIn(file("nojob.csv", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\n"
+                                "D,1,5,5,\"J1\",\"100M\",\"\",\"\",\"\",\"\"\r\n")),
+      1);
+  EXPECT_NE(errorsOf(noJobAccount)
+                .find("2 refused: Bad Account#: the job line has no account and the company names no default job account."),
+            std::string::npos)
+      << errorsOf(noJobAccount);
 }
 
 // A line whose amount the file leaves out takes its quantity times its unit cost, rounded to the
@@ -803,6 +821,18 @@ TEST_F(InvoiceImport, AnEquipmentLineTakesItsCostCategorysAccount) {
     EXPECT_EQ(rt::clip(l.EquipmentID.str()), "EQ1");
     EXPECT_EQ(rt::clip(l.ControlAccount.str()), "6000") << "the account of EQ1's FUEL";
   }
+  // a cost category that names no account leaves the line the account the file gives
+  update<EQCostRecord>("EQCost", [](EQCostRecord&) { return true; }, [](EQCostRecord& c) { c.Account = ""; });
+  Preview own = previewInvoices(builtIn(file("equipment2.csv", "H,1,\"EQ-B\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\n"
+                                                               "D,1,5,5,\"\",\"\",\"EQ1\",\"FUEL\",\"5100\",\"\"\r\n")),
+                                1);
+  ASSERT_EQ(errorsOf(own), "");
+  ASSERT_TRUE(importInvoices(answers, own, false).written) << answers.text();
+  std::string accounts;
+  for (const auto& i : batchInvoices(1))
+    if (rt::clip(i.InvoiceNo.str()) == "EQ-B")
+      for (const auto& l : linesOf(i.InvoiceID)) accounts += rt::clip(l.ControlAccount.str());
+  EXPECT_EQ(accounts, "5100");
 }
 
 }  // namespace import_test

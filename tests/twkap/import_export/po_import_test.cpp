@@ -695,6 +695,12 @@ TEST_F(POImport, ARecordLeftOutTakesItsLinesAlong) {
        {"P1", "P3"}},
       {"a line of P1 left out", p1 + "D,0,Val\"ve,1,50,50,G,5200,,,\n" + p3,
        {stray, "1: A line of this purchase order could not be read (line 3)"}, {"P3"}},
+      {"a refused PO's number is free for one the file leaves unnumbered",
+       "H,8,1000,,50,0,50\nD,0,Val\"ve,1,50,50,G,5200,,,\n" + p3.substr(0, 4) + p3.substr(6),
+       {"2: Line 2: a double quote stands inside a field that is not in quotes, or text follows a closing quote; "
+        "double the quotes inside a quoted field.",
+        "1: A line of this purchase order could not be read (line 2)"},
+       {"1000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
