@@ -184,6 +184,7 @@ TEST_F(DesignedCheckRun, TheFormFileIsANameInTheFormFolderOrAFullPathInsideIt) {
     CheckRunState& run = prepared();
     chooseCheckFormat(run, "1000");
     run.CheckingAccount = "1000";
+    const int64_t next = nextCheckNumber();
     const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
     if (!c.says) {
       EXPECT_TRUE(r.completed) << r.problem;
@@ -192,6 +193,7 @@ TEST_F(DesignedCheckRun, TheFormFileIsANameInTheFormFolderOrAFullPathInsideIt) {
       EXPECT_FALSE(r.completed);
       EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
       EXPECT_TRUE(run.CheckPdfQueue.empty());
+      EXPECT_EQ(nextCheckNumber(), next) << "a refused run spoils no check number";
     }
     deleteRunFiles(run);
   }
