@@ -69,6 +69,8 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, blankVouchers());
   ASSERT_TRUE(r.completed) << r.problem;
   ASSERT_EQ(run.CheckPdfQueue.size(), 3u);
+  // the run's numbers are on file before its pages go out: a run ended at the printer spoils them
+  EXPECT_EQ(nextCheckNumber(), 1003);
   struct Want {
     const char* file;
     const char* number;
