@@ -149,7 +149,9 @@ class RetentionAsOf {
 
  private:
   // The posted release lines of retention invoices that release the invoice's retention, with the
-  // journal that posted them; read by the key of the invoice released, once per invoice.
+  // journal that posted them; read by the key of the invoice released, once per invoice. A voided
+  // release counts as it was posted, and its void's lines (the amounts taken back) by the void's
+  // journal: a release voided after a check leaves what the invoice held at that check.
   const std::vector<std::pair<int32_t, rt::Decimal>>& releasesOf(uint32_t invoiceId) {
     auto [it, added] = releases_.try_emplace(invoiceId);
     if (!added) return it->second;
@@ -161,7 +163,7 @@ class RetentionAsOf {
       if (d.buf.AmtRec.value().sign() == 0) continue;
       owner.buf.clear();
       owner.buf.InvoiceID = d.buf.InvoiceID;
-      if (owner.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || owner.buf.Voided) continue;
+      if (owner.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
       it->second.emplace_back(owner.buf.PostedJournalNo, d.buf.AmtRec.value());
     }
     return it->second;

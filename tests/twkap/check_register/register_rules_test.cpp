@@ -183,6 +183,30 @@ TEST_F(RegisterCompany, EachCheckHoldsWhatItsOwnInvoiceHeldWhenItWasPosted) {
   EXPECT_EQ(retentions, expected);
 }
 
+// A retention release voided after a check leaves the check's line as it was printed. A subcontract
+// of Cobalt Framing (1,400.00, 500.00 held) is paid 450.00 by check 11, 200.00 of its retention is
+// released, check 12 pays 450.00 and 100.00 of the retention, and the release is then voided (it was
+// entered in error): 500.00 was held after check 11 and 200.00 after check 12, before the void and
+// after it.
+TEST_F(RegisterCompany, AReleaseVoidedAfterACheckLeavesTheChecksLine) {
+  const uint32_t sub = subcontract(3, 140000, 50000);
+  paidByHandCheck(sub, 45000, "11", kCheckDate);
+  const uint32_t release = postRetentionRelease(sub, 20000);
+  paidByHandCheck(sub, 45000, "12", kCheckDate, 0, 10000);
+  auto retentions = [&] {
+    std::vector<std::pair<std::string, long long>> out;
+    for (const auto& l : cr::BuildRegister(format()).lines) out.emplace_back(l.checkNo, cents(l.retention));
+    return out;
+  };
+  const std::vector<std::pair<std::string, long long>> expected = {{"11", 50000}, {"12", 20000}, {"", 70000}};
+  EXPECT_EQ(retentions(), expected);
+  const PostingResult voided = payments::voidInvoices(script, {release}, "entered in error", 0);
+  ASSERT_TRUE(voided.posted) << voided.problem;
+  booksAgree("the release voided");
+  EXPECT_EQ(postedId(sub).RetentionBillingsApplied.value(), money(10000));   // the release given back to the subcontract
+  EXPECT_EQ(retentions(), expected);
+}
+
 // A voided check stays in the register as it was written, and its void follows it with the amount
 // taken back: the register's total is what the checking account paid out.
 TEST_F(RegisterCompany, AVoidedCheckIsFollowedByItsVoidAndLeavesTheTotal) {

@@ -1,11 +1,15 @@
 // A check run printed on the company's designed form: the dispatcher runs the user-designed check
 // form for the format "Sheetsmith" and cuts its pass into one PDF per check.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "../../checks/fixture.h"
 #include "command.h"
+#include "designer/form.h"
+#include "designer/runtime.h"
 #include "pdf/document.h"
+#include "report/layout.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/shared/globals.h"
 
@@ -80,8 +84,23 @@ TEST_F(DesignedCheckRun, EachCheckOfTheRunPrintsOnTheDesignedFormInItsOwnFile) {
 // Words field, or longer than its picture holds, is refused by its number and nothing prints; every
 // check of the run is measured, not only the first (check 1001 pays 1.00, check 1002 1,234,567.89).
 TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
+  // A field exactly as wide as the widest check's words holds them. Form widths are whole mils, so
+  // the field's band takes the first font size (in tenths of a point) at which those words measure a
+  // whole number of mils.
+  const std::string words = rt::clip(amountInWordsByLanguage(rt::Decimal::fromScaled(123456789, 2), checkLanguage(), false));
+  std::string exact, exactFont;
+  for (int tenths = 60; tenths <= 400 && exact.empty(); ++tenths) {
+    const std::string size = " size=" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    const designer::Form f = designer::parseForm("twkform 1\ntype \"PrintAPCheckFM\"\nband header \"Top\" height=300" + size +
+                                                 "\n  field x=0 y=0 w=7500 h=200 value=\"APCP:AmountInWords\"\nend\n");
+    const double wide = report::textWidth(designer::printFont(f, f.bands[0], f.bands[0].items[0]), words);
+    if (wide != std::floor(wide)) continue;
+    exact = "field x=0 y=0 w=" + std::to_string(int(wide)) + " h=200 value=\"APCP:AmountInWords\"";
+    exactFont = size;
+  }
+  ASSERT_FALSE(exact.empty()) << "no font size measures \"" << words << "\" in whole mils";
   const struct {
-    const char* item;
+    std::string item;
     bool prints;
     const char* band = "detail";   // the band that holds the item
     const char* named = "1002";    // the check refused: the first whose words do not fit
@@ -89,6 +108,7 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
     const char* names = "the Amount In Words field of";  // the item the refusal names
   } cases[] = {
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\"", true},
+      {exact, true, "header", "1002", exactFont.c_str()},
       {"field x=0 y=0 w=1500 h=200 value=\"APCP:AmountInWords\"", false, "header"},
       {"field x=0 y=600 w=1500 h=200 value=\"APCP:AmountInWords\"", false},
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s20\"", false, "detail", "1001"},
@@ -108,7 +128,7 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
   selected({.vendor = 1}, {{100}});
   selected({.vendor = 2}, {{123456789}});
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.item) + c.bandFont);
+    SCOPED_TRACE(c.item + c.bandFont);
     const bool detail = std::string(c.band) == "detail";
     const std::string other = "band " + std::string(c.band) + " \"Top\" height=300" + c.bandFont + "\n  " + c.item + "\nend\n";
     std::ofstream(folder_ / "Forms" / "Check.twkform")
@@ -164,6 +184,7 @@ TEST_F(DesignedCheckRun, TheFormFileIsANameInTheFormFolderOrAFullPathInsideIt) {
     CheckRunState& run = prepared();
     chooseCheckFormat(run, "1000");
     run.CheckingAccount = "1000";
+    const int64_t next = nextCheckNumber();
     const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
     if (!c.says) {
       EXPECT_TRUE(r.completed) << r.problem;
@@ -172,6 +193,7 @@ TEST_F(DesignedCheckRun, TheFormFileIsANameInTheFormFolderOrAFullPathInsideIt) {
       EXPECT_FALSE(r.completed);
       EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
       EXPECT_TRUE(run.CheckPdfQueue.empty());
+      EXPECT_EQ(nextCheckNumber(), next) << "a refused run spoils no check number";
     }
     deleteRunFiles(run);
   }

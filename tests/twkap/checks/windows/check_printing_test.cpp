@@ -69,6 +69,8 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, blankVouchers());
   ASSERT_TRUE(r.completed) << r.problem;
   ASSERT_EQ(run.CheckPdfQueue.size(), 3u);
+  // the run's numbers are on file before its pages go out: a run ended at the printer spoils them
+  EXPECT_EQ(nextCheckNumber(), 1003);
   struct Want {
     const char* file;
     const char* number;
@@ -92,6 +94,27 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   const std::string folder = run.RunFolder;
   deleteRunFiles(run);
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// The run's folder deleted from outside between two printings (a cleaner of temporary files): the
+// next printing makes a folder again and every check's file is in it.
+TEST_F(Printing, ARunFolderDeletedFromOutsideIsMadeAgain) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25050}});
+  CheckRunState& run = prepared();
+  chooseCheckFormat(run, "1000");
+  ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, blankVouchers()).completed);
+  std::filesystem::remove_all(run.RunFolder);
+  run.CheckPdfQueue.clear();
+  const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, blankVouchers());
+  ASSERT_TRUE(r.completed) << r.problem;
+  ASSERT_EQ(run.CheckPdfQueue.size(), 2u);
+  for (const CheckPdf& q : run.CheckPdfQueue) {
+    ASSERT_TRUE(std::filesystem::exists(q.fileName)) << q.fileName;
+    EXPECT_EQ(pagesOf(q.fileName), 1) << q.fileName;
+  }
+  deleteRunFiles(run);
 }
 
 // Three checks continue on a four-page sheet, a check that does not continue between them: 1001
