@@ -666,6 +666,11 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
       {"a retention check voided, the check that settled it and a later retention check standing", {.retention = 1500, .type = "S"}, 10000,
        {{{"7901", 0, 8500, 0, kToday - 5}}, {{"7902", 0, 0, 1000, kToday - 4}}, {{"7903", 0, 0, 500, kToday - 3}}}, "7902", "7903",
        kToday - 3, 0},
+      // the invoice names the check that settled it (posted after the other check of its posting,
+      // which is the later on file); voiding an earlier check leaves that name as it is
+      {"an earlier check voided, the check named by the invoice standing", {}, 50000,
+       {{{"7A01", 0, 20000, 0, kToday - 5}}, {{"7A02", 1, 10000, 0, kToday - 2}, {"7A03", 0, 20000, 0, kToday - 2}, {"7A02", 0, 10000, 0, kToday - 2}}},
+       "7A01", "7A03", 0, 20000},
       {"the last check voided, two checks of one posting standing", {}, 50000,
        {{{"7701", 0, 20000, 0, kToday - 3}, {"7702", 0, 10000, 0, kToday - 3}}, {{"7703", 0, 20000, 0, kToday - 1}}}, "7703", "7702", 0,
        20000},
