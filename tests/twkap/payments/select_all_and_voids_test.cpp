@@ -666,6 +666,17 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
       {"a retention check voided, the check that settled it and a later retention check standing", {.retention = 1500, .type = "S"}, 10000,
        {{{"7901", 0, 8500, 0, kToday - 5}}, {{"7902", 0, 0, 1000, kToday - 4}}, {{"7903", 0, 0, 500, kToday - 3}}}, "7902", "7903",
        kToday - 3, 0},
+      // the invoice names the check that settled it (posted after the other check of its posting,
+      // which is the later on file); voiding an earlier check leaves that name as it is
+      {"an earlier check voided, the check named by the invoice standing", {}, 50000,
+       {{{"7A01", 0, 20000, 0, kToday - 5}}, {{"7A02", 1, 10000, 0, kToday - 2}, {"7A03", 0, 20000, 0, kToday - 2}, {"7A02", 0, 10000, 0, kToday - 2}}},
+       "7A01", "7A03", 0, 20000},
+      // still settled after the void, the invoice keeps the paid date of the check that settled it
+      // last, not the date of the last payment on file
+      {"an earlier retention check voided, the invoice settled by a later check of its posting", {.retention = 1500, .type = "S"}, 10000,
+       {{{"7C01", 0, 8500, 0, kToday - 6}}, {{"7C04", 0, 0, 200, kToday - 5}},
+        {{"7C02", 1, 10000, 0, kToday - 2}, {"7C03", 0, 0, 800, kToday - 1}, {"7C02", 0, 0, 500, kToday - 2}}},
+       "7C04", "7C03", kToday - 1, 0},
       {"the last check voided, two checks of one posting standing", {}, 50000,
        {{{"7701", 0, 20000, 0, kToday - 3}, {"7702", 0, 10000, 0, kToday - 3}}, {{"7703", 0, 20000, 0, kToday - 1}}}, "7703", "7702", 0,
        20000},

@@ -292,12 +292,48 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
 }
 
-TEST_F(PostingCompany, CheckRunWithNothingPrintedDoesNotPost) {
-  Counts before = Counts::now();
-  PostingResult r = post(PostCheckRun);
-  EXPECT_FALSE(r.posted);
-  EXPECT_NE(r.problem.find("no printed checks"), std::string::npos);
-  EXPECT_TRUE(Counts::now() == before);
+// A check run that cannot post writes nothing and says why: nothing printed, or its check date in
+// a period that is closed or that no period covers (its payments stay printed and unposted).
+TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
+  struct Case {
+    const char* name;
+    int32_t checkDate;   // 0: no run printed
+    const char* says;
+  };
+  const Case cases[] = {
+      {"nothing printed", 0, "no printed checks"},
+      {"closed period", rt::date(5, 1, 2025), "is closed"},
+      {"no period", rt::date(5, 1, 2031), "No fiscal period covers 05/01/2031 ("},
+  };
+  uint16_t id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostingResult r;
+    Counts before = Counts::now();
+    if (!c.checkDate) {
+      r = post(PostCheckRun);
+    } else {
+      batch(++id);
+      invoice(id, 1, {{"G/L Account", "5100", 1000}});
+      TagQue.free();
+      tag(id);
+      ASSERT_TRUE(post(PostInvoiceBatches).posted);
+      const uint32_t invoiceId = all<APInvRecord>("APInv").back().InvoiceID;
+      pendingPaymentOf(invoiceId, 1000, 0);
+      checks::CheckRunState& run = printedRun(3000 + id);
+      run.CheckDate = c.checkDate;
+      before = Counts::now();
+      const checks::RunCompletion done = checks::completeCheckRun(run, run.PayQueue, false);
+      r.posted = done.posted;
+      r.problem = done.problem;
+    }
+    EXPECT_FALSE(r.posted);
+    EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
+    EXPECT_TRUE(Counts::now() == before);
+    EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+    for (const auto& pay : all<APInvPmtRecord>("APInvPmt")) EXPECT_NE(pay.Posted, 1) << pay.CheckNo.str();
+    if (c.checkDate) EXPECT_TRUE(checks::releaseChecks(checks::CheckRun().PayQueue));
+  }
 }
 
 }  // namespace
