@@ -332,7 +332,9 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
     EXPECT_TRUE(Counts::now() == before);
     EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
     for (const auto& pay : all<APInvPmtRecord>("APInvPmt")) EXPECT_NE(pay.Posted, 1) << pay.CheckNo.str();
-    if (c.checkDate) EXPECT_TRUE(checks::releaseChecks(checks::CheckRun().PayQueue));
+    if (c.checkDate) {
+      EXPECT_TRUE(checks::releaseChecks(checks::CheckRun().PayQueue));
+    }
   }
 }
 

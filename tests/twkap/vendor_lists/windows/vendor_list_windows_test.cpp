@@ -853,7 +853,9 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
       if (r.kind == report::RecordKind::Text && rt::clip(r.text) == "Page:") footer = r.y;
     ASSERT_GE(footer, 0);
     for (const auto& r : page.records)
-      if (r.kind == report::RecordKind::Line) EXPECT_GE(r.y, footer - 40) << "a rule in the list, at " << r.y;
+      if (r.kind == report::RecordKind::Line) {
+        EXPECT_GE(r.y, footer - 40) << "a rule in the list, at " << r.y;
+      }
   }
   const std::vector<std::vector<const char*>> blocks = {{"77 Quarry Road", "Suite 400", "Fresno, CA 93701"},
                                                         {"88 Mill Street", "Visalia, CA 93291"},
@@ -1187,7 +1189,9 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
         for (const auto& [prefix, name] : {std::pair{"Ph: ", "Phone"}, {"Fx: ", "Fax"}})
           if (rec.text.rfind(prefix, 0) == 0)
             for (const vl::LabelLine& line : s->lines)
-              if (line.name == name) EXPECT_EQ(rec.align == 2, line.right) << code << " " << rec.text;
+              if (line.name == name) {
+                EXPECT_EQ(rec.align == 2, line.right) << code << " " << rec.text;
+              }
         const size_t digits = rec.text.find_first_of("0123456789");
         if (rec.text[0] != 'V' || digits != 1) continue;   // the name line: "V<n> ..."
         const int n = std::stoi(rec.text.substr(1));
