@@ -157,6 +157,8 @@ std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long l
 // The invoice's pending payments (not posted), in key order; `read`, when given, keeps the row each
 // was read from (by RecordID), for a change saved over it.
 std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId, AsRead* read = nullptr);
+// The discount the invoice's pending payments take, but the payment `except` (cents).
+long long otherPendingDiscount(uint32_t invoiceId, uint32_t except);
 // Saves one pending payment (a new one when its RecordID is 0) with its line shares and brings the
 // invoice's pending totals and its lines' pending amounts up to date, in one transaction. Refused
 // (nothing written) when the invoice's pending payments would pay more than remains.

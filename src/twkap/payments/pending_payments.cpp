@@ -326,6 +326,13 @@ bool deleteShares(Work& w, uint32_t paymentId, std::string* error) {
 
 }  // namespace
 
+long long otherPendingDiscount(uint32_t invoiceId, uint32_t except) {
+  long long others = 0;
+  for (const auto& o : pendingPayments(invoiceId))
+    if (o.RecordID != except) others += cents(o.DiscountTaken);
+  return others;
+}
+
 namespace {
 
 // Why the pending payment may not be saved on the invoice as stored now ("" when it may): the
@@ -340,10 +347,7 @@ std::string pendingPaymentRefusal(const APInvRecord& inv, const APInvPmtRecord& 
     if (offered == 0) return "This invoice offers no discount; the discount to be taken must be 0.";
     if ((discount < 0) != (offered < 0)) return "The discount to be taken cannot be less than zero.";
     // with the discount the invoice's other pending payments take
-    long long others = 0;
-    for (const auto& o : pendingPayments(inv.InvoiceID))
-      if (o.RecordID != p.RecordID) others += cents(o.DiscountTaken);
-    const long long left = offered - others;
+    const long long left = offered - otherPendingDiscount(inv.InvoiceID, p.RecordID);
     if (offered > 0 ? discount > left : discount < left) {
       const long long still = offered > 0 ? std::max(0LL, left) : std::min(0LL, left);   // a credit's below zero
       return "The discount to be taken ($" + messageAmount(discount) + ") is more than the $" + messageAmount(still) +

@@ -188,10 +188,7 @@ class AmountsPart : public PaymentPart {
     const bool expired = inv.DiscountExpires < today;
     // the discount a new payment takes: an unexpired one, or any with the forced discount, as much
     // of it as the invoice's other pending payments leave
-    long long othersTake = 0;
-    for (const auto& o : pay::pendingPayments(inv.InvoiceID))
-      if (o.RecordID != form.p_.RecordID) othersTake += cents(o.DiscountTaken.value());
-    const long long left = available - othersTake;
+    const long long left = available - pay::otherPendingDiscount(inv.InvoiceID, form.p_.RecordID);
     if (available != 0 && cents(form.discount_) == 0 && form.p_.RecordID == 0 && (!expired || pay::PayMOD().forceDiscount) &&
         (available > 0 ? left > 0 : left < 0))
       form.discount_ = M(left);
