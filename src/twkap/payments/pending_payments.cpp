@@ -66,16 +66,20 @@ long long unpaidTotal(const std::vector<LineShare>& lines) {
 }
 
 void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening) {
+  // ticked, the lines that owe in the payment's direction: a credit's over its credit lines
   std::vector<size_t> take;
   for (size_t i = 0; i < lines.size(); ++i)
-    if (opening ? lines[i].unpaid != 0 : lines[i].unpaid > 0) take.push_back(i);
+    if (opening ? lines[i].unpaid != 0 : amount < 0 ? lines[i].unpaid < 0 : lines[i].unpaid > 0) take.push_back(i);
   long long left = amount;
   for (size_t n = 0; n < take.size(); ++n) {
     LineShare& l = lines[take[n]];
     // Every line its unpaid amount, the last line what is left. When the form opens, a credit line
     // takes its part even after the lines before it took the whole payment; ticked, a line takes no
     // more than is left of the payment.
-    l.share = n + 1 == take.size() ? left : opening || l.unpaid < 0 ? l.unpaid : std::min(l.unpaid, std::max(left, 0LL));
+    l.share = n + 1 == take.size() ? left
+              : opening                ? l.unpaid
+              : amount < 0             ? std::max(l.unpaid, std::min(left, 0LL))
+                                       : std::min(l.unpaid, std::max(left, 0LL));
     left -= l.share;
   }
 }
@@ -414,6 +418,18 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
                  holder + ".|Type the number of the check you wrote.";
       return false;
     }
+  // A trade invoice's payment is what its line shares pay (less the invoice's GST, which no line
+  // carries): shares that do not add up to it would leave the lines owing what the invoice is paid.
+  if (inv.Type == "T") {
+    const long long onLines = cents(p.AmountPaid) - gstBeyondLines(inv, lines, p.RecordID, cents(p.AmountPaid), cents(p.DiscountTaken));
+    if (sharesTotal(lines) != onLines) {
+      if (error)
+        *error = "You have not fully reconciled your payment amount to the invoice line items.|    Amount Selected for Payment: $" +
+                 messageAmount(cents(p.AmountPaid)) + "|    Amount Reconciled to Line Items: $" + messageAmount(sharesTotal(lines)) +
+                 "|Nothing was saved.";
+      return false;
+    }
+  }
   p.Posted = 0;
   if (p.RecordID == 0) {
     p.JobID = inv.JobID.str();

@@ -44,9 +44,11 @@ class PayableState : public PayCompany {
     ASSERT_EQ(stored(id).PayStatusFlag.str(), "P");
   }
   // The pending payment form's save of a payment of `cents` on the invoice.
-  bool savePayment(uint32_t id, long long cents, std::string& why, long long discount = 0, long long retention = 0) {
+  bool savePayment(uint32_t id, long long cents, std::string& why, long long discount = 0, long long retention = 0,
+                   const std::vector<long long>& byHand = {}) {
     auto lines = pay::paymentLines(id, 0);
     pay::spreadAmountChange(lines, cents);
+    for (size_t k = 0; k < lines.size() && k < byHand.size(); ++k) lines[k].share = byHand[k];   // typed on each line
     APInvPmtRecord p;
     p.InvoiceID = id;
     p.AmountPaid = centsAmount(cents);
@@ -270,6 +272,7 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     // check run: what stays pending on the invoice and its line is the row's payment alone
     long long handPostedFirst = 0;
     std::vector<long long> lines = {};   // the invoice's lines (none: one line of its whole amount)
+    std::vector<long long> byHand = {};  // the row's payment as typed on each line (none: spread as a typed amount is)
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -292,6 +295,11 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       // a credit's payments of both signs: the one below zero posted leaves the one above it pending
       {"a credit paid by two payments of different signs, one posted first", {.approved = -5000}, 0, 1000, 0, 0, nullptr, 0, false, 10000,
        -4000},
+      // over two lines: the payment above zero is on none of the credit's lines until typed on them
+      {"a credit of two lines: a payment of the other sign its lines take none of is refused", {.approved = -5000}, 0, 1000, 0, 0,
+       "not fully reconciled your payment amount", 0, false, 10000, 0, {-3000, -2000}},
+      {"a credit of two lines paid by two payments of different signs, one posted first", {.approved = -5000}, 0, 1000, 0, 0, nullptr, 0,
+       false, 10000, -4000, {-3000, -2000}, {600, 400}},
       // each line keeps its own shares of what still waits; the hand check voided, they stay
       {"two payments over two lines, one posted first and voided", {.approved = 10000}, 0, 5000, 0, 0, nullptr, 0, false, 10000, 3000,
        {6000, 4000}},
@@ -316,7 +324,7 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       ASSERT_EQ(cents(stored(id).RetentionToBePosted), c.invoice.retention) << "the credit's retention reserved";
     }
     const size_t before = pending(id).size();
-    const bool saved = savePayment(id, c.amount, why, c.discount, c.retention);
+    const bool saved = savePayment(id, c.amount, why, c.discount, c.retention, c.byHand);
     if (!c.refused) {
       EXPECT_TRUE(saved) << why;
       if (c.handPostedFirst) {

@@ -176,11 +176,12 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
 
 // Pending payments entered one by one, as "Update Pending Payments" spreads and saves them.
 TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
-  enum Spread { InFull, Proportional, Typed };
+  enum Spread { InFull, Proportional, Typed, ByHand };
   struct Pay {
     long long amount, discount = 0, retention = 0;
     Spread spread = Typed;
     const char* refused = nullptr;   // part of the reason, or null when saved
+    std::vector<long long> byHand = {};   // ByHand: each line's share as typed on the line
   };
   struct Part {
     const char* name;
@@ -213,6 +214,14 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
       {"two payments, the second with the discount: each reads back its own", {.discount = 3000, .discountExpires = kToday + 5},
        {{60000}, {40000}}, {{50000}, {47000, 3000}}, {60000, 40000}},
       {"in full, less than the first line owes", {}, {{60000}, {40000}}, {{30000, 0, 0, InFull}}, {30000, 0}},
+      {"a credit paid in full when ticked: its credit lines take it", {}, {{-3000}, {-2000}}, {{-5000, 0, 0, InFull}}, {-3000, -2000}},
+      {"a credit's payment of the other sign on none of its lines is refused", {}, {{-3000}, {-2000}},
+       {{-4000, 0, 0, Proportional},
+        {1000, 0, 0, ByHand, "You have not fully reconciled your payment amount to the invoice line items.|    Amount Selected for "
+                             "Payment: $10|    Amount Reconciled to Line Items: $0|Nothing was saved.", {0, 0}}},
+       {-2400, -1600}},
+      {"a credit's payment of the other sign placed on its lines by hand", {}, {{-3000}, {-2000}},
+       {{-4000, 0, 0, Proportional}, {1000, 0, 0, ByHand, nullptr, {600, 400}}}, {-1800, -1200}},
       {"a third payment beyond what remains", {.approved = 100000, .paid = 60000}, {{100000}},
        {{25000}, {10000}, {10000, 0, 0, Typed, "pending payments of $450.00. This |figure is higher than the remaining invoice amount of $400.00."}}, {35000}},
       {"amounts of thousands are told as the currency editor writes them", {.approved = 1000000, .paid = 100000}, {{1000000}},
@@ -239,11 +248,13 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
       std::vector<pay::LineShare> lines = pay::paymentLines(id, 0);
       if (p.spread == InFull) pay::spreadInFull(lines, p.amount, false);
       else if (p.spread == Proportional) pay::spreadProportional(lines, p.amount);
+      else if (p.spread == ByHand)
+        for (size_t k = 0; k < lines.size() && k < p.byHand.size(); ++k) lines[k].share = p.byHand[k];
       else pay::spreadAmountChange(lines, p.amount);
-      if (stored(id).Type == "T") {
+      if (stored(id).Type == "T" && p.spread != ByHand) {
         EXPECT_EQ(pay::sharesTotal(lines), p.amount);
       }
-      if (!p.refused) {
+      if (!p.refused && p.spread != ByHand) {
         for (const auto& l : lines) EXPECT_LE(l.share, std::max(0LL, l.unpaid));
       }
       APInvPmtRecord rec;

@@ -146,14 +146,16 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
   const uint32_t good = posted({}, {{3000}});
   ASSERT_EQ(pay::selectAll(script, {before}, {}).selected, 1);
   ASSERT_FALSE(pending(before).empty());
-  // one paid in part through the pending payment form, its payment held on none of its lines
+  // one paid in part through the pending payment form, its payment held on its line as typed
   const uint32_t byForm = posted({.approved = 5000, .byHand = true}, {{4000}});
   {
     APInvPmtRecord part;
     part.InvoiceID = byForm;
     part.AmountPaid = centsAmount(1000);
+    auto lines = pay::paymentLines(byForm, 0);
+    pay::spreadAmountChange(lines, 1000);
     std::string why;
-    ASSERT_TRUE(pay::savePendingPayment(part, pay::paymentLines(byForm, 0), &why)) << why;
+    ASSERT_TRUE(pay::savePendingPayment(part, lines, &why)) << why;
     ASSERT_EQ(raw(stored(byForm).PendingPayments.value()), 1000);
   }
   {
