@@ -7,6 +7,8 @@
 
 #include "failures.h"
 #include "fixture.h"
+#include "records.h"
+#include "sql_books.h"
 #include "twkap/shared/invoice_amounts.h"
 
 namespace payments_test {
@@ -626,7 +628,8 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
 
 // A void reset to 'Open' leaves the invoice naming what still pays it: the check of the last payment
 // standing (none when no check pays it any longer), and the paid date of the payment that settled
-// it while it stays settled (none once it owes again, a credit's included).
+// it while it stays settled (none once it owes again, a credit's included). Its journal takes back
+// what the check's journal posted, from the accounts it posted to: the books agree in SQL after it.
 TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
   struct Check {
     const char* number;
@@ -644,6 +647,10 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
     const char* checkAfter;
     int32_t paidDateAfter;
     long long openAfter;
+    // the invoice kept without its payables account, as invoices were posted before they named it,
+    // and its vendor given a payables account of its own after its checks: the payment keeps the
+    // account it was paid from
+    bool accountOfItsOwn = false;
   } cases[] = {
       {"the later of two part payments voided", {}, 50000, {{{"7101", 0, 20000, 0, kToday - 3}}, {{"7102", 0, 30000, 0, kToday - 1}}},
        "7102", "7101", 0, 30000},
@@ -682,6 +689,9 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
       {"the last check voided, two checks of one posting standing", {}, 50000,
        {{{"7701", 0, 20000, 0, kToday - 3}, {"7702", 0, 10000, 0, kToday - 3}}, {{"7703", 0, 20000, 0, kToday - 1}}}, "7703", "7702", 0,
        20000},
+      // last: the vendor keeps its own payables account
+      {"the check of an invoice kept without its payables account voided, its vendor since given an account of its own", {}, 50000,
+       {{{"7G01", 0, 50000, 0, kToday - 2}}}, "7G01", "", 0, 50000, true},
   };
   uint32_t n = 0;
   for (const auto& c : cases) {
@@ -691,11 +701,24 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
     w.vendor = vendor;
     const uint32_t id = posted(w, {{c.total}});
     const uint32_t other = posted({.vendor = vendor}, {{30000}});
+    if (c.accountOfItsOwn)
+      twk_test::Records::change<APInvRecord>("APInv", [&](const APInvRecord& i) { return i.InvoiceID == id; },
+                                             [](APInvRecord& i) { i.APAccount = ""; });
     for (const auto& together : c.posted) {
       for (const Check& k : together) pendingPayment(k.invoice ? other : id, k.amount, k.discount, k.retention, k.number, k.date);
       postHandPayments(together[0].date);
     }
     booksAgree("the checks");
+    sqlBooksAgree(path(), "the checks");
+    if (c.accountOfItsOwn) {
+      GLMasterRecord account;   // the ledger's
+      account.Account = "2010";
+      account.Description = "Payables of a vendor of its own";
+      twk_test::Records::put("GLMaster", account);
+      twk_test::Records::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID == "ANN"; },
+                                                [](UserFileRecord& u) { u.ChangeVendors = 1; });
+      ASSERT_TRUE(saveVendor(vendor, [](APVendorRecord& v) { v.APAccount = "2010"; })) << answers.text();
+    }
     queueListedVoid(vendor, c.voided, "R");
     const PostingResult r = pay::postCheckVoids(script, 0);
     ASSERT_TRUE(r.posted) << r.problem;
@@ -704,6 +727,7 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
     EXPECT_EQ(inv.PaidDate, c.paidDateAfter);
     EXPECT_EQ(payablesOpenCents(inv), c.openAfter);
     booksAgree("the void");
+    sqlBooksAgree(path(), "the void");
   }
 }
 

@@ -290,6 +290,39 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   v.Posted = 0;
   put("APVoid", v);
   EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
+  db_.RemoveFile("APVoid");
+  // The company's settings name a discounts-taken account the ledger no longer holds: the void of
+  // a check that took a discount is refused, naming the account, and nothing is voided; with the
+  // account named again, the void posts.
+  batch(2);
+  const uint32_t entered = invoice(2, 2, {{"G/L Account", "5100", 2000}});
+  changeInvoice(entered, [](APInvRecord& i) {
+    i.Discount = centsAmount(100);
+    i.DiscountExpires = kToday + 10;
+  });
+  TagQue.free();
+  tag(2);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  const std::string number = "INV-" + std::to_string(entered);
+  pendingPaymentOf(postedInvoice(number).InvoiceID, 1900, 100);
+  ASSERT_TRUE(completeRun(printedRun(3002)).posted);
+  auto discountsAccount = [](const char* account) {
+    twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                             [&](SystemsRecord& s) { s.DiscountsTakenAccount = account; });
+  };
+  discountsAccount("4950");
+  queueVoid(2, "3002", "R");
+  before = Counts::now();
+  r = post(PostCheckVoids);
+  EXPECT_FALSE(r.posted);
+  EXPECT_NE(r.problem.find("4950"), std::string::npos) << r.problem;
+  EXPECT_TRUE(Counts::now() == before);
+  EXPECT_EQ(payablesOpenCents(postedInvoice(number)), 0) << "still paid";
+  discountsAccount("4900");
+  r = post(PostCheckVoids);
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(payablesOpenCents(postedInvoice(number)), 2000);
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
 // A check run that cannot post writes nothing and says why: nothing printed, or its check date in

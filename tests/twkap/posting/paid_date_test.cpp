@@ -67,6 +67,7 @@ TEST_F(PaidDates, APaymentIsPaidOnItsOwnDateAndItsVoidTakesItBackFromThatYear) {
     int32_t handDate, runDate, voidDate;
     int32_t paidOn;          // the invoice's paid date and the payment's
     long long part = 0;      // the hand check pays only this much: the invoice, still owing, has no paid date
+    long long retention = 0;   // the invoice holds this retention, which the hand check pays with the rest
   };
   const Case cases[] = {
       {"a hand check dated the day before the run", 1, "501", rt::date(12, 14, 2026), rt::date(12, 15, 2026),
@@ -76,9 +77,11 @@ TEST_F(PaidDates, APaymentIsPaidOnItsOwnDateAndItsVoidTakesItBackFromThatYear) {
        rt::date(1, 5, 2027), rt::date(12, 31, 2026)},
       {"a hand check paying part of the invoice", 4, "503", rt::date(12, 14, 2026), rt::date(12, 15, 2026), rt::date(12, 16, 2026),
        rt::date(12, 14, 2026), 4000},
+      {"a hand check paying the retention the invoice held with the rest", 5, "504", rt::date(12, 14, 2026), rt::date(12, 15, 2026),
+       rt::date(12, 16, 2026), rt::date(12, 14, 2026), 0, 1500},
   };
   twk_test::CompanyBuilder built;
-  for (uint32_t v : {1u, 3u, 4u}) ASSERT_TRUE(built.saveVendor(v, [](APVendorRecord& r) {
+  for (uint32_t v : {1u, 3u, 4u, 5u}) ASSERT_TRUE(built.saveVendor(v, [](APVendorRecord& r) {
       r.Print1099 = 1;
       r.FederalID = "11-1111111";
     })) << built.answers.text();
@@ -87,10 +90,10 @@ TEST_F(PaidDates, APaymentIsPaidOnItsOwnDateAndItsVoidTakesItBackFromThatYear) {
     SCOPED_TRACE(c.name);
     amount += 1000;
     rt::setTestClock(rt::date(12, 1, 2026), rt::time(10, 0));
-    const uint32_t invoice = built.enterAndPost(c.vendor, {amount});
+    const uint32_t invoice = built.enterAndPost(c.vendor, {amount}, c.retention);
     ASSERT_NE(invoice, 0u);
-    if (c.part)
-      built.pendingPayment(invoice, c.part, 0, 0, c.handCheck, c.handDate);
+    if (c.part || c.retention)
+      built.pendingPayment(invoice, c.part ? c.part : amount - c.retention, 0, c.retention, c.handCheck, c.handDate);
     else if (*c.handCheck)
       built.selectByHandCheck(invoice, c.handCheck, c.handDate);
     else
@@ -129,7 +132,10 @@ TEST_F(PaidDates, APaymentIsPaidOnItsOwnDateAndItsVoidTakesItBackFromThatYear) {
     EXPECT_EQ(recalculationAgrees(c.vendor, "the void"), PaidFigures{}) << "the void takes it back from the year it was paid in";
 
     // paid again by a check of the void's day
-    ASSERT_TRUE(built.select(invoice).done);
+    if (c.retention)   // its retention with the rest, as the pending payment form takes it
+      built.pendingPayment(invoice, amount - c.retention, 0, c.retention);
+    else
+      ASSERT_TRUE(built.select(invoice).done);
     const checks::RunCompletion again = built.checkRun();
     ASSERT_TRUE(again.posted) << again.problem;
     {

@@ -896,8 +896,17 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
   struct Dealing {
     const char* what;
     std::function<void(uint32_t)> add;
+    const char* says = nullptr;   // the dealings the refusal names, when not `what`
   } dealings[] = {
       {"invoices", [&](uint32_t v) { built.enterAndPost(v, {10000}); }},
+      // the invoice a posted check paid stays on file with the vendor: the check's void always
+      // finds the vendor it was paid to
+      {"a check posted to it",
+       [&](uint32_t v) {
+         EXPECT_TRUE(built.select(built.enterAndPost(v, {10000})).done);
+         EXPECT_TRUE(built.checkRun().posted);
+       },
+       "invoices"},
       {"purchase orders", [&](uint32_t v) { built.order(v, {twk_test::CompanyBuilder::jobLine("1", "100")}); }},
       {"1099 history", [](uint32_t v) { own<APHistRecord>("APHist", 300 + v, v); }},
       // a vendor given the number later would become the co-payee of the vendor, or of the checks
@@ -915,7 +924,7 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
     EXPECT_EQ(detailsOf(id), 6u) << d.what << ": nothing is removed when the delete is refused";
     ASSERT_EQ(shown.size(), 1u) << d.what;
     EXPECT_EQ(shown[0].title, "Vendor Not Deleted");
-    EXPECT_NE(shown[0].text.find(d.what), std::string::npos) << shown[0].text;
+    EXPECT_NE(shown[0].text.find(d.says ? d.says : d.what), std::string::npos) << shown[0].text;
     ++id;
   }
 }
