@@ -135,8 +135,9 @@ class RetentionAsOf {
  public:
   rt::Decimal held(const APInvRecord& inv, int32_t journal) {
     rt::Decimal held = inv.Retention.value() - inv.RetentionBillingsApplied.value();
-    // nothing released or paid of it yet (or a payment posted before journals were numbered)
-    if (inv.RetentionBillingsApplied.value().sign() == 0 || journal <= 0) return held;
+    // a payment posted before journals were numbered. (Nothing released or paid of it now is no
+    // sign that nothing was: a release or a retention check voided since gives it back.)
+    if (journal <= 0) return held;
     Local<APInvPmtRecord> pay("APInvPmt");
     pay.buf.InvoiceID = inv.InvoiceID;
     pay.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);

@@ -185,26 +185,48 @@ TEST_F(RegisterCompany, EachCheckHoldsWhatItsOwnInvoiceHeldWhenItWasPosted) {
 
 // A retention release voided after a check leaves the check's line as it was printed. A subcontract
 // of Cobalt Framing (1,400.00, 500.00 held) is paid 450.00 by check 11, 200.00 of its retention is
-// released, check 12 pays 450.00 and 100.00 of the retention, and the release is then voided (it was
-// entered in error): 500.00 was held after check 11 and 200.00 after check 12, before the void and
-// after it.
+// released, check 12 pays 450.00 (and, in the first case, 100.00 of the retention), and the release
+// is then voided (it was entered in error). With the retention paid, 500.00 was held after check 11
+// and 200.00 after check 12, before the void and after it; with none paid, 300.00 after check 12,
+// though the void leaves the subcontract as if nothing of its retention had been paid or released.
 TEST_F(RegisterCompany, AReleaseVoidedAfterACheckLeavesTheChecksLine) {
-  const uint32_t sub = subcontract(3, 140000, 50000);
-  paidByHandCheck(sub, 45000, "11", kCheckDate);
-  const uint32_t release = postRetentionRelease(sub, 20000);
-  paidByHandCheck(sub, 45000, "12", kCheckDate, 0, 10000);
-  auto retentions = [&] {
-    std::vector<std::pair<std::string, long long>> out;
-    for (const auto& l : cr::BuildRegister(format()).lines) out.emplace_back(l.checkNo, cents(l.retention));
-    return out;
+  struct Case {
+    const char* name;
+    uint32_t vendor;             // the subcontractor (a release is spread over its contracts)
+    std::string first, second;   // the numbers of the two checks (the cases share the company)
+    long long retentionPaid;     // by the second check
+    long long appliedAfterVoid;
+    std::vector<long long> expected;   // the retention of each check's line, then the total
   };
-  const std::vector<std::pair<std::string, long long>> expected = {{"11", 50000}, {"12", 20000}, {"", 70000}};
-  EXPECT_EQ(retentions(), expected);
-  const PostingResult voided = payments::voidInvoices(script, {release}, "entered in error", 0);
-  ASSERT_TRUE(voided.posted) << voided.problem;
-  booksAgree("the release voided");
-  EXPECT_EQ(postedId(sub).RetentionBillingsApplied.value(), money(10000));   // the release given back to the subcontract
-  EXPECT_EQ(retentions(), expected);
+  const std::vector<Case> cases = {
+      {"the second check paid retention", 3, "11", "12", 10000, 10000, {50000, 20000, 70000}},
+      {"the second check paid none of it", 1, "21", "22", 0, 0, {50000, 30000, 80000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t sub = subcontract(c.vendor, 140000, 50000);
+    paidByHandCheck(sub, 45000, c.first, kCheckDate);
+    const uint32_t release = postRetentionRelease(sub, 20000);
+    paidByHandCheck(sub, 45000, c.second, kCheckDate, 0, c.retentionPaid);
+    auto retentions = [&] {
+      GLLimitsRecord f = format();
+      f.SelectedChecks = 1;   // this case's checks
+      f.CheckFrom = c.first;
+      f.CheckTo = c.second;
+      std::vector<std::pair<std::string, long long>> out;
+      for (const auto& l : cr::BuildRegister(f).lines) out.emplace_back(l.checkNo, cents(l.retention));
+      return out;
+    };
+    const std::vector<std::pair<std::string, long long>> expected = {
+        {c.first, c.expected[0]}, {c.second, c.expected[1]}, {"", c.expected[2]}};
+    EXPECT_EQ(retentions(), expected);
+    const PostingResult voided = payments::voidInvoices(script, {release}, "entered in error", 0);
+    ASSERT_TRUE(voided.posted) << voided.problem;
+    booksAgree("the release voided");
+    // the release given back to the subcontract
+    EXPECT_EQ(postedId(sub).RetentionBillingsApplied.value(), money(c.appliedAfterVoid));
+    EXPECT_EQ(retentions(), expected);
+  }
 }
 
 // A voided check stays in the register as it was written, and its void follows it with the amount

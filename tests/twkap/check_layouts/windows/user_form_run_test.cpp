@@ -153,6 +153,27 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
   }
 }
 
+// A trade check on the designed form holds on its stub the company's number of stub lines for
+// designed checks; the lines past them go to the continuation sheet. One check pays three invoices.
+TEST_F(DesignedCheckRun, TheStubHoldsTheCompanysLineCountForDesignedChecks) {
+  for (long long cents : {10000, 20000, 30000}) selected({.vendor = 1}, {{cents}});
+  const struct {
+    uint8_t stubLines;
+    size_t continued;
+  } cases[] = {{2, 1}, {3, 0}, {17, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.stubLines));
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.UserStubLines = c.stubLines; });
+    CheckRunState& run = prepared();
+    chooseCheckFormat(run, "1000");
+    const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
+    ASSERT_TRUE(r.completed) << r.problem;
+    EXPECT_EQ(run.TradeStubLines, c.stubLines);
+    EXPECT_EQ(run.ContinuationQueue.size(), c.continued);
+    deleteRunFiles(run);
+  }
+}
+
 TEST_F(DesignedCheckRun, AFormThatDoesNotParsePrintsNoCheck) {
   std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
       "band detail \"Check\" height=3000\n  expression x=0 y=0 w=100 h=100 value=\"APCP:Nothing + 1\"\nend\n";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "pdf/document.h"
 #include "test_layout.h"
@@ -218,6 +219,29 @@ TEST_F(Printing, AMissingOrWrongLayoutPrintsNothingAndCutsNothing) {
     unregisterCheckLayout("PrintAP9020");
     EXPECT_FALSE(r.completed);
     EXPECT_NE(r.problem.find("wrote 1 page(s) for 2 check(s)"), std::string::npos) << r.problem;
+    EXPECT_TRUE(run.CheckPdfQueue.empty());
+    deleteRunFiles(run);
+  }
+  {
+    // The folder for the run's files cannot be made (its place is a file): nothing prints or is cut.
+    std::vector<std::string> printed;
+    registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+      printed.push_back(call.pdfFile);
+      return testLayout(call);
+    });
+    const std::string was = AppDataFolder.str();
+    const std::filesystem::path blocked = std::filesystem::path(path()).parent_path() / "not-a-folder";
+    std::ofstream(blocked) << "a file where the check folder would go";
+    AppDataFolder = blocked.string();
+    CheckRunState& run = prepared();
+    chooseCheckFormat(run, "1000");
+    DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
+    AppDataFolder = was;
+    unregisterCheckLayout("PrintAP9020");
+    std::filesystem::remove(blocked);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.problem, "The folder for the check files could not be made.");
+    EXPECT_TRUE(printed.empty()) << printed.front();
     EXPECT_TRUE(run.CheckPdfQueue.empty());
     deleteRunFiles(run);
   }

@@ -3,6 +3,7 @@
 // the stub on its continuation page.
 #include <filesystem>
 #include <cmath>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/ledger_group_print.h"
 #include "twkap/setup/ledger_checks.h"
+#include "ui/services.h"
 #include "window_fixture.h"
 
 namespace checks_test {
@@ -163,6 +165,43 @@ TEST_F(LedgerGroupPage, TheLinesPastTheStubPrintOnTheContinuationPageOfTheCheck)
   for (const auto& w : words) onSheet += w.page == 2 && (w.text == "16" || w.text == "17" || w.text == "18");
   EXPECT_EQ(onSheet, 3) << "lines 16 to 18 on the check's continuation page";
   deleteRunFiles(run);
+}
+
+// A single check whose print dialog the user cancels says so, and nothing of it is kept: no kept
+// copy, no check number spent. Printed on the account's real layout, as a check
+// of a ledger check group and as an instant check.
+TEST_F(LedgerGroupPage, ACheckWhosePrintDialogIsCancelledIsToldCancelledAndNothingIsKept) {
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
+  const uint32_t id = group(1);
+  APInvRecord inv;
+  inv.InvoiceID = 77;
+  inv.VendorID = 1;
+  inv.Type = "T";
+  inv.InvoiceNo = "INV-77";
+  inv.CheckNo = "300";
+  inv.PaidDate = kToday;
+  inv.ApprovedAmount = centsAmount(10000);
+  const struct {
+    const char* name;
+    std::function<std::string()> print;
+    const char* says;
+  } cases[] = {
+      {"a ledger group's check", [&] { return printLedgerGroupCheck(id, "1000", Output::Printer, {}); }, "The check was cancelled."},
+      {"an instant check", [&] { return printInstantCheck(inv, {}, "1000", 1, Output::Printer); }, "The instant check was cancelled."},
+  };
+  const std::string printer = ui::currentPrinter();
+  ui::setCurrentPrinter("");   // the print dialog asks where the check goes
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int64_t next = nextCheckNumber();
+    drv.onOpen("Printing Report", [](ui::Screen&) {});   // the pass's progress window
+    drv.answerPrinter("");   // the print dialog cancelled
+    EXPECT_EQ(c.print(), c.says);
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), 0) << "no kept copy";
+    EXPECT_EQ(nextCheckNumber(), next) << "no check number spent";
+  }
+  ui::setCurrentPrinter(printer);
 }
 
 }  // namespace

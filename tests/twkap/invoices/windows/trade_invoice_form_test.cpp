@@ -1,6 +1,8 @@
 // The trade invoice form driven as a user drives it: entered from the batch list, changed,
 // abandoned, and stored with its lines.
 #include <cstdlib>
+#include <dlfcn.h>
+#include <sqlite3.h>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -990,6 +992,97 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
   EXPECT_EQ(waivers[1].JobID.str(), "J100");
   EXPECT_EQ(rt::Decimal(waivers[1].Amount), dec("300"));
   EXPECT_EQ(waivers[1].CurrentRun, 1);
+}
+
+// The lien waiver of an instant check: made and offered for printing; not made again for a check
+// that has one (nothing said); and, when the store refuses it, the refusal told, the check printed
+// and counted all the same, and no waiver offered.
+TEST_F(TradeForm, TheLienWaiverOfAnInstantCheckIsMadeOnceAndARefusalIsTold) {
+  if (db::Database::current()->isServer()) GTEST_SKIP() << "the refusal is made with a trigger in the company file";
+  checkingAccount("1010", "Operating", 300);
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.CheckFormat = "9020";
+  put("Systems", sys);
+  instantChecksAllowed();
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  for (uint32_t d = 1; d <= 3; ++d)   // the lines' one job becomes the invoice's
+    change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [](APDetBRecord& l) { l.JobID = "J100"; });
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
+  checks::registerCheckLayout("PrintAP9020", [](const checks::CheckLayoutCall& call) { return checks_test::testLayout(call); });
+  // the store's own library, to make a trigger in the company file
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  ASSERT_TRUE(open && exec && close);
+  auto sql = [&](const char* statement) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+    EXPECT_EQ(exec(h, statement, nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    close(h);
+  };
+  const struct Case {
+    const char* name;
+    const char* check;
+    bool madeBefore;       // the vendor's waiver of this check is on file already
+    bool refused;          // the store refuses a new waiver
+    bool offered;          // "Print Lien Waiver?" asked
+    size_t waiversAfter;   // the vendor's waivers of this check
+  } cases[] = {
+      {"a new check's waiver", "300", false, false, true, 1},
+      {"a check that has its waiver", "301", true, false, false, 1},
+      {"a waiver the store refuses", "302", false, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.madeBefore) {
+      APInvBRecord earlier;
+      earlier.VendorID = 7;
+      earlier.JobID = "J100";
+      earlier.CheckNo = c.check;
+      earlier.PaidDate = rt::date(2, 1, 2026);
+      earlier.ApprovedAmount = dec("300");
+      std::string problem;
+      ASSERT_TRUE(invoices::makeInstantCheckWaiver(earlier, problem)) << problem;
+    }
+    if (c.refused) sql("CREATE TRIGGER refuse BEFORE INSERT ON APLien BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.InstantChecksPrinted = 0; });
+    const size_t shownBefore = drv.shown().size();
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      f.press("?PayHand");
+      f.type("?APIB:CheckingAccount", "1010");
+      f.type("?APIB:CheckNo", c.check);
+      f.type("?APIB:PaidDate", "3/2/26");
+      drv.answer(1);   // "Print Check?"
+      drv.answer(1);   // one copy
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+      drv.answer(2);   // "Remember Check Number?": No
+      if (c.offered) drv.answer(2);   // "Print Lien Waiver?": not now
+      if (c.refused) drv.answer(1);   // the refusal told
+      f.press("?PRINTCHECK");
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    if (c.refused) sql("DROP TRIGGER refuse");
+    std::vector<std::string> said;
+    for (size_t k = shownBefore; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].rfind("message|", 0) == 0) said.push_back(drv.shown()[k]);
+    ASSERT_GE(said.size(), 2u) << ::testing::PrintToString(said);   // "Print Check?" and the copies
+    said.erase(said.begin(), said.begin() + 2);
+    std::vector<std::string> expected = {"Remember Check Number?"};
+    if (c.offered) expected.push_back("Print Lien Waiver?");
+    if (c.refused) expected.push_back(" Inserting APLien");
+    ASSERT_EQ(said.size(), expected.size()) << ::testing::PrintToString(said);
+    for (size_t k = 0; k < said.size(); ++k) EXPECT_NE(said[k].find(expected[k]), std::string::npos) << said[k];
+    EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1) << "the check printed and counted";
+    size_t waivers = 0;
+    for (const auto& w : all<APLienRecord>("APLien")) waivers += w.VendorID == 7 && w.CheckNumber.str() == c.check;
+    EXPECT_EQ(waivers, c.waiversAfter);
+  }
+  checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
 }
 
 // The default job: by number, by part of its name, or from the job list; closed and inactive jobs
