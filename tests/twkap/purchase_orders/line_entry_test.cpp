@@ -90,6 +90,7 @@ TEST(PlainLineText, TypographicMarksBecomePlain) {
   } cases[] = {
       {"\u201CFragile\u201D", "\"Fragile\""},
       {"\u2022 bolts \u2013 nuts \u2014 washers", "* bolts - nuts - washers"},
+      {"\u2022 bolts \u2022 nuts \u2022 washers", "* bolts * nuts * washers"},
       {"plain 'text' stays", "plain 'text' stays"},
       {"", ""},
   };
@@ -361,6 +362,8 @@ TEST_F(Entry, TheChecksOfALineAtOK) {
   cases.push_back({"no equipment", eq, "?POD:EquipmentID", ""});
   eq.EquipmentID = "CRANE";
   cases.push_back({"no cost category", eq, "?POD:CostCategory", ""});
+  eq.CostCategory = "FUEL";
+  cases.push_back({"equipment and its cost category", eq, "", ""});
   auto inv = line("Inventory", "Bolts", 1);
   cases.push_back({"no item", inv, "?POD:ItemID", ""});
   inv.ItemID = "NOSUCH";
