@@ -90,6 +90,7 @@ TEST(PlainLineText, TypographicMarksBecomePlain) {
   } cases[] = {
       {"\u201CFragile\u201D", "\"Fragile\""},
       {"\u2022 bolts \u2013 nuts \u2014 washers", "* bolts - nuts - washers"},
+      {"\u2022 bolts \u2022 nuts \u2022 washers", "* bolts * nuts * washers"},
       {"plain 'text' stays", "plain 'text' stays"},
       {"", ""},
   };
@@ -192,13 +193,22 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
   price("BOLT", 11, 3, "BOX", "5.5", "0");
   EXPECT_EQ(po::itemPricing("BOLT", 11).unit, "BOX");
   EXPECT_EQ(po::itemPricing("BOLT", 0).unit, "EA") << "without a vendor, the item's stocking unit";
-  std::vector<PODetailRecord> repriced = {itemLine("BOLT", "3", "3", 0.5)};
+  // a text line keeps the item it names, but it has no quantity or price: it is neither counted
+  // for the question nor given the vendor's price
+  PODetailRecord text;
+  text.TextFlag = 1;
+  text.ItemID = "BOLT";
+  text.Text = "Bolts to be galvanised";
+  std::vector<PODetailRecord> repriced = {itemLine("BOLT", "3", "3", 0.5), text};
   repriced[0].UnitName = "EA";
   EXPECT_EQ(po::repriceLines(repriced, 11, true), 1);
   EXPECT_EQ(repriced[0].UnitName.str(), "BOX");
   EXPECT_EQ(repriced[0].UnitPrice, 5.5);
   EXPECT_EQ(Decimal(repriced[0].TotalAmount), dec("16.5"));
   EXPECT_EQ(Decimal(repriced[0].INVQuantity), dec("36"));
+  EXPECT_EQ(repriced[1].UnitName.str(), "");
+  EXPECT_EQ(repriced[1].UnitPrice, 0.0);
+  EXPECT_EQ(repriced[1].VendorCatalogID.str(), "");
 
   // an item chosen on a line: the vendor's price, unit and minimum; taxable only when the item is
   change<INMasterRecord>("INMaster", [](const INMasterRecord& r) { return r.ItemID.str() == "PIPE"; },
@@ -352,6 +362,8 @@ TEST_F(Entry, TheChecksOfALineAtOK) {
   cases.push_back({"no equipment", eq, "?POD:EquipmentID", ""});
   eq.EquipmentID = "CRANE";
   cases.push_back({"no cost category", eq, "?POD:CostCategory", ""});
+  eq.CostCategory = "FUEL";
+  cases.push_back({"equipment and its cost category", eq, "", ""});
   auto inv = line("Inventory", "Bolts", 1);
   cases.push_back({"no item", inv, "?POD:ItemID", ""});
   inv.ItemID = "NOSUCH";
