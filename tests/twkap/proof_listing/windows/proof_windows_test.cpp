@@ -176,6 +176,14 @@ class ProofWindows : public ProofCompany {
     }
     return out;
   }
+  // The GST / PST report of the stored format, previewed and closed: its pages are in placed_.
+  void previewGst(uint32_t id) {
+    ReportFilter = std::to_string(id);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    report::setPreviewHook([](report::PreviewControl& c) { c.press("Close"); });
+    twkap::PrintGSTPST();
+    report::setPreviewHook(nullptr);
+  }
   ui::Driver drv;
   std::vector<Placed> placed_;   // the texts of the last report's pages
 };
@@ -1130,6 +1138,111 @@ TEST_F(ProofWindows, TheDiscountOfAnInvoicePaidAtEntryIsTheDiscountItsPaymentTak
     ASSERT_FALSE(besideEach("Net Due:").empty());
     EXPECT_EQ(besideEach("Net Due:").back(), amountText(report.net));
     EXPECT_EQ(besideEach("Discount:").back(), amountText(report.discount));
+  }
+}
+
+// The GST / PST report's footer as its page prints it: a list of picked vendors 99 characters long
+// whole, a longer one cut at its first blank from the 90th character on, "..." in place of the rest.
+TEST_F(ProofWindows, TheGstFooterPrintsALongPickedListWholeOrCutAtABlank) {
+  receivablesInvoice("AR-1", 500, 0, 10500);   // a page to print
+  auto ids = [](uint32_t first, uint32_t n) {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < n; ++i) out.push_back(first + i);
+    return out;
+  };
+  auto line = [](const std::vector<uint32_t>& vendors, size_t n) {
+    std::string s = "Vendors:";
+    for (size_t i = 0; i < n; ++i) s += " " + std::to_string(vendors[i]);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> vendors;
+    size_t shown;   // the first ids printed
+    bool cut;
+  };
+  const Case cases[] = {
+      {"thirteen of six digits", ids(100001, 13), 13, false},
+      {"eleven of eight digits", ids(10000001, 11), 9, true},
+  };
+  ASSERT_EQ(line(cases[0].vendors, 13).size(), 99u) << "printed whole";
+  ASSERT_EQ(line(cases[1].vendors, 9).size(), 89u) << "the blank after it is the 90th character";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    APLimitsRecord g;
+    pr::primeFormat(g, pr::kGstFamily);
+    g.ReportTitle = c.what;
+    g.SelectedVendors = 2;
+    pr::PickedLists lists;
+    lists.vendors = c.vendors;
+    std::string error;
+    ASSERT_TRUE(pr::saveFormat(g, &lists, error)) << error;
+    previewGst(g.LimitID);
+    ASSERT_FALSE(every("Report Title: " + std::string(c.what)).empty()) << "the format's page";
+    const Placed* at = startingWith("Vendors:");
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->text, line(c.vendors, c.shown) + (c.cut ? "..." : ""));
+  }
+}
+
+// The GST / PST page totals each invoice under its province's name: a payables invoice's PST
+// province by its name, or as its code when the code names no province; a receivables invoice's tax
+// code province by its name, or under no province when the code is not one of the thirteen (a
+// state's code, a province's in small letters).
+TEST_F(ProofWindows, TheGstPageTotalsEachInvoiceUnderItsProvince) {
+  struct Case {
+    bool receivable;
+    const char* code;
+    long long gst;
+    const char* total;   // the total it is counted in
+  };
+  const Case cases[] = {
+      {false, "BC", 101, "Total AP for British Columbia"},
+      {false, "ZZ", 202, "Total AP for ZZ"},
+      {true, "ON", 303, "Total AR for Ontario"},
+      {true, "CA", 404, "Total AR for"},
+      {true, "on", 505, "Total AR for"},
+  };
+  std::map<std::string, long long> want;
+  uint32_t n = 0;
+  for (const Case& c : cases) {
+    want[c.total] += c.gst;
+    const std::string number = std::string(c.receivable ? "AR-" : "AP-") + c.code;
+    if (c.receivable) {
+      ARTCodeRecord code;
+      code.RecordID = ++n;
+      code.TaxCode = "T" + std::string(c.code);
+      code.Province = c.code;
+      code.Reporting = 1;
+      twk_test::Records::put("ARTCode", code);
+      ARInvRecord a;
+      a.RecordID = n;
+      a.CustomerID = 9;
+      a.InvoiceNo = number;
+      a.InvoiceDate = kToday;
+      a.GSTAmount = centsAmount(c.gst);
+      a.Total = centsAmount(10000 + c.gst);
+      a.TaxCode = code.TaxCode.str();
+      twk_test::Records::put("ARInv", a);
+    } else {
+      useBatch(kBatch);
+      twkap::invoices::TradeEntry e = entryOf(1, {line(10000)});
+      e.inv.InvoiceNo = number;
+      e.inv.VATaxAmount = centsAmount(c.gst);
+      e.inv.PSTProvince = c.code;
+      twkap::invoices::totalsFromLines(e);
+      store(e);
+      const auto posted = postBatch();
+      ASSERT_TRUE(posted.posted) << number << ": " << posted.problem;
+    }
+  }
+  APLimitsRecord g;
+  pr::primeFormat(g, pr::kGstFamily);
+  previewGst(saved(g, "Provinces"));
+  for (const auto& [total, gst] : want) {
+    const auto at = every(total);
+    ASSERT_EQ(at.size(), 1u) << total;
+    EXPECT_EQ(underHeadings(at[0], {"GST Amount"}), (std::map<std::string, std::string>{{"GST Amount", amountText(gst)}})) << total;
   }
 }
 
