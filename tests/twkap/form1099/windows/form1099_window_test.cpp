@@ -787,6 +787,24 @@ TEST_F(Windows1099, TheRecipientLinesStateLineAndOrderOfPrintedForms) {
   };
   EXPECT_EQ(ids(f1099::formQueue(f1099::Form::Misc, 2026, {2, 1}, "N")), (std::vector<uint32_t>{1, 2})) << "by number";
   EXPECT_EQ(ids(f1099::formQueue(f1099::Form::Misc, 2026, {2, 1}, "A")), (std::vector<uint32_t>{2, 1})) << "by name";
+  // the options window lists the year's rows of the vendors with a 1099 type by name: not vendor 1's
+  // row of another year, nor a row of vendor 3, who prints no 1099
+  paidInYear(1, 2025, "700.00");
+  paidInYear(3, 2026, "900.00");
+  {
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      const auto rows = s.rows("?Browse:1");
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_EQ(rows[0][1], "2");
+      EXPECT_EQ(rows[0][4], "2,500.00");
+      EXPECT_EQ(rows[1][1], "1");
+      EXPECT_EQ(rows[1][4], "1,500.00");
+      s.close();
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
 
   // the payer's block: the street lines the company has, then its city line
   struct Payer {
