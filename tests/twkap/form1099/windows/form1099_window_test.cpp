@@ -569,6 +569,7 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
       EXPECT_TRUE(f.disabled("?APH:VendorID"));
       EXPECT_FALSE(f.hidden("?APV:Print1099Box")) << "a MISC vendor chooses its box";
       f.type("?APH:Amount", "2750.00");
+      f.type("?APV:FederalID", "98-1112223");
       f.choose("?APV:Print1099", 4);
       EXPECT_TRUE(f.hidden("?APV:Print1099Box")) << "NEC has one box";
       f.press("?OK");
@@ -597,9 +598,16 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
   std::string note;
   for (const auto& n : all<NotesRecord>("Notes"))
     if (n.VendorID == 2 && n.Note.str().find("Amount paid") != std::string::npos) note = n.Note.str();
-  EXPECT_NE(note.find("The following 3 changes were made to this Vendor record:"), std::string::npos) << note;
+  EXPECT_NE(note.find("The following 4 changes were made to this Vendor record:"), std::string::npos) << note;
   EXPECT_NE(note.find("> Amount paid in 2026 was changed from 2,500.00 to 2,750.00."), std::string::npos) << note;
+  EXPECT_NE(note.find("> Federal ID was changed from '123-45-6789' to '98-1112223'."), std::string::npos) << note;
   EXPECT_NE(note.find("> 1099 Type switched to 1099-NEC"), std::string::npos) << note;
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == 2) {
+      EXPECT_EQ(rt::clip(v.FederalID.str()), "98-1112223") << "the federal id typed on the form is the vendor's";
+      EXPECT_EQ(v.Print1099, 3);
+      EXPECT_EQ(v.Print1099Box, 1);
+    }
   int rows = 0;
   for (const auto& h : all<APHistRecord>("APHist")) rows += h.VendorID == 2 && h.Year == 2026;
   EXPECT_EQ(rows, 1);
