@@ -9,6 +9,7 @@
 #include "twkap/form1099/filing_file.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/lien_waivers/lien_rules.h"
+#include "twkap/shared/on_file.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ TEST_F(Recalculation, YearAmountsEqualThePostedPaymentsAndHandBoxesStay) {
   EXPECT_NE(refused.problem.find("not allowed"), std::string::npos);
 }
 
-// The boxes an on-screen 1099 form changes are written to the row only for a user who may change
-// vendors; a row changed by another user since it was read is refused.
+// The boxes an on-screen 1099 form changes, and what the 1099 history form changes, are written only
+// for a user who may change vendors; a row changed by another user since it was read is refused.
 TEST_F(Recalculation, BoxesFromAnOnScreenFormNeedTheRightAndTheRowAsRead) {
   selected({.vendor = 2}, {{125000}});
   ASSERT_TRUE(checkRun().posted);
@@ -122,6 +123,29 @@ TEST_F(Recalculation, BoxesFromAnOnScreenFormNeedTheRightAndTheRowAsRead) {
   row.Box16a = rt::Decimal(50);   // the form's copy is older than the row now
   EXPECT_NE(saveHistoryBoxes(row, "ANN"), "");
   EXPECT_EQ(history()[key(2, 2026)].Box16a.value(), rt::Decimal(40));
+
+  // the history form likewise: its row and the vendor's 1099 settings it edits are written only for
+  // a user who may change vendors, and never over a vendor changed at another station since the form
+  // read it
+  const auto vendor2 = [this] {
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == 2) return v;
+    ADD_FAILURE() << "vendor 2 is not on file";
+    return APVendorRecord();
+  };
+  ASSERT_EQ(rows.Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  db::Buffer<APVendorRecord> vendor("APVendor");
+  ASSERT_TRUE(placeVendor(vendor, 2));
+  row.Amount = rt::Decimal(1300);
+  vendor.FederalID = "11-1111111";
+  EXPECT_NE(saveHistoryForm(row, vendor, false, "", "NOP").find("not allowed"), std::string::npos);
+  EXPECT_EQ(history()[key(2, 2026)].Amount.value(), rt::Decimal(1250)) << "refused: nothing written";
+  EXPECT_NE(rt::clip(vendor2().FederalID.str()), "11-1111111");
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 2; }, [](APVendorRecord& v) { v.Print1099 = 2; });
+  EXPECT_NE(saveHistoryForm(row, vendor, false, "", "ANN"), "");
+  EXPECT_EQ(vendor2().Print1099, 2) << "the other station's 1099 type stays";
+  EXPECT_NE(rt::clip(vendor2().FederalID.str()), "11-1111111");
+  EXPECT_EQ(history()[key(2, 2026)].Amount.value(), rt::Decimal(1250));
 }
 
 // A 1099-INT allocated by hand is held to the year's amount as the 1099-MISC is: a payment posted

@@ -569,6 +569,7 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
       EXPECT_TRUE(f.disabled("?APH:VendorID"));
       EXPECT_FALSE(f.hidden("?APV:Print1099Box")) << "a MISC vendor chooses its box";
       f.type("?APH:Amount", "2750.00");
+      f.type("?APV:FederalID", "98-1112223");
       f.choose("?APV:Print1099", 4);
       EXPECT_TRUE(f.hidden("?APV:Print1099Box")) << "NEC has one box";
       f.press("?OK");
@@ -597,9 +598,16 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
   std::string note;
   for (const auto& n : all<NotesRecord>("Notes"))
     if (n.VendorID == 2 && n.Note.str().find("Amount paid") != std::string::npos) note = n.Note.str();
-  EXPECT_NE(note.find("The following 3 changes were made to this Vendor record:"), std::string::npos) << note;
+  EXPECT_NE(note.find("The following 4 changes were made to this Vendor record:"), std::string::npos) << note;
   EXPECT_NE(note.find("> Amount paid in 2026 was changed from 2,500.00 to 2,750.00."), std::string::npos) << note;
+  EXPECT_NE(note.find("> Federal ID was changed from '123-45-6789' to '98-1112223'."), std::string::npos) << note;
   EXPECT_NE(note.find("> 1099 Type switched to 1099-NEC"), std::string::npos) << note;
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == 2) {
+      EXPECT_EQ(rt::clip(v.FederalID.str()), "98-1112223") << "the federal id typed on the form is the vendor's";
+      EXPECT_EQ(v.Print1099, 3);
+      EXPECT_EQ(v.Print1099Box, 1);
+    }
   int rows = 0;
   for (const auto& h : all<APHistRecord>("APHist")) rows += h.VendorID == 2 && h.Year == 2026;
   EXPECT_EQ(rows, 1);
@@ -787,6 +795,24 @@ TEST_F(Windows1099, TheRecipientLinesStateLineAndOrderOfPrintedForms) {
   };
   EXPECT_EQ(ids(f1099::formQueue(f1099::Form::Misc, 2026, {2, 1}, "N")), (std::vector<uint32_t>{1, 2})) << "by number";
   EXPECT_EQ(ids(f1099::formQueue(f1099::Form::Misc, 2026, {2, 1}, "A")), (std::vector<uint32_t>{2, 1})) << "by name";
+  // the options window lists the year's rows of the vendors with a 1099 type by name: not vendor 1's
+  // row of another year, nor a row of vendor 3, who prints no 1099
+  paidInYear(1, 2025, "700.00");
+  paidInYear(3, 2026, "900.00");
+  {
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      const auto rows = s.rows("?Browse:1");
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_EQ(rows[0][1], "2");
+      EXPECT_EQ(rows[0][4], "2,500.00");
+      EXPECT_EQ(rows[1][1], "1");
+      EXPECT_EQ(rows[1][4], "1,500.00");
+      s.close();
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
 
   // the payer's block: the street lines the company has, then its city line
   struct Payer {
