@@ -2,6 +2,7 @@
 // one imported into, or posted in another letter case) refuses its row, also when two workstations
 // import one file at once; a record the reader leaves out takes its lines along; an imported
 // subcontract invoice posts to the account subcontract entry posts it to.
+#include <iterator>
 #include <map>
 
 #include "invoice_import_fixture.h"
@@ -63,6 +64,49 @@ TEST_F(InvoiceImport, AFileImportedAgainIsRefusedRowByRow) {
   EXPECT_EQ(byNumber["M-1"], std::make_pair(dec("150.00"), std::size_t(2)));
   EXPECT_EQ(byNumber["M-2"], std::make_pair(dec("30.00"), std::size_t(1)));
   balanced("the file imported twice");
+}
+
+// What was stored since the preview is looked for again by the unit that writes, for every vendor of
+// the file: a number of one of them stored in a batch or posted refuses the import; the same number
+// of a vendor the file does not name refuses nothing.
+TEST_F(InvoiceImport, NumbersStoredSinceThePreviewAreLookedForAgainWhenWriting) {
+  struct Case {
+    const char* name;
+    uint32_t vendor;   // of the invoice stored since the preview
+    const char* number;
+    bool posted;
+    const char* problem;   // "" when the file is written
+  } cases[] = {
+      {"the second vendor's number in a batch", 2, "B-0", false, "Invoice No: B-0 of vendor 2 is already in batch 2 (stored"},
+      {"a number posted in small letters", 1, "a-1", true, "Invoice No: A-1 of vendor 1 is already posted as a-1 (stored"},
+      {"another vendor's number in a batch", 3, "A-2", false, ""},
+      {"another vendor's number posted", 3, "B-3", true, ""},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    const std::string n = std::to_string(k);
+    const std::string rows = "1,A-" + n + ",6/4/2026,1,100,5100,\"first\"\r\n2,B-" + n + ",6/4/2026,3,10,6000,\"second\"\r\n";
+    Preview p = previewInvoices(mergedRows(file("since.csv", rows)), 1);
+    ASSERT_EQ(errorsOf(p), "");
+    enterIn(2);
+    auto e = entryOf(c.vendor, {line(4000)});
+    e.inv.InvoiceNo = c.number;
+    entered(e);
+    if (c.posted) {
+      ASSERT_TRUE(postBatch().posted) << told();
+    }
+    const std::size_t before = batchInvoices(1).size();
+    const ImportOutcome o = importInvoices(answers, p, false);
+    if (*c.problem) {
+      EXPECT_FALSE(o.written);
+      EXPECT_NE(o.problem.find(c.problem), std::string::npos) << o.problem;
+      EXPECT_EQ(batchInvoices(1).size(), before);
+    } else {
+      EXPECT_TRUE(o.written) << o.problem;
+      EXPECT_EQ(batchInvoices(1).size(), before + 2);
+    }
+  }
 }
 
 // A vendor deleted at another station after the preview: the import writes nothing and names the

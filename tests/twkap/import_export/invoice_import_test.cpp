@@ -209,6 +209,9 @@ TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
     auto e = entryOf(3, {});   // an invoice without lines
     entered(e);
   }
+  enterIn(2);   // an invoice of another batch stays out of this batch's file
+  entered(entryOf(1, {line(7700)}));
+  enterIn(1);
   const auto before = batchInvoices(1);
   ASSERT_EQ(before.size(), 3u);
   std::map<std::string, std::vector<APDetBRecord>> beforeLines;
