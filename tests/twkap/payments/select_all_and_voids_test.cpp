@@ -186,6 +186,21 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
   long long selected = 0;
   for (const auto& p : pending(good)) selected += raw(p.AmountPaid.value());
   EXPECT_EQ(selected, 3000);
+  // an invoice of a vendor paid with a co-payee, whose lines do not add up: its lines are left as
+  // they were, without the co-payee of a selection that was not made
+  vendor(2, [](APVendorRecord& v) {
+    v.CoPayeeRequired = 1;
+    v.CoPayeeVendorID = 3;
+  });
+  const uint32_t ofCoPayee = posted({.approved = 5000, .vendor = 2, .byHand = true}, {{4000}});
+  script.answers = {1};   // "&Yes" to the co-payee question
+  EXPECT_TRUE(pay::selectInvoice(script, ofCoPayee, {}).mismatch);
+  EXPECT_TRUE(pending(ofCoPayee).empty());
+  for (const auto& l : all<APDetailRecord>("APDetail"))
+    if (l.InvoiceID == ofCoPayee) {
+      EXPECT_EQ(l.CoPayee, 0u) << "line " << l.DetailID;
+      EXPECT_EQ(raw(l.PendingPayments.value()), 0) << "line " << l.DetailID;
+    }
 }
 
 // ---- voids ------------------------------------------------------------------------------------------
