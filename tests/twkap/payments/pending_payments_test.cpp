@@ -147,6 +147,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
         const long long open = raw(l.TotalAmount.value()) - raw(l.Payments.value());
         EXPECT_LE(std::abs(perLine[l.DetailID]), std::abs(open));
         EXPECT_EQ(raw(l.PendingPayments.value()), perLine[l.DetailID]) << "a line's pending amount is what its shares pay";
+        EXPECT_EQ(l.CoPayee, c.coPayee) << "line " << l.DetailID << " takes the selection's co-payee";
       }
     }
     // cleared, the invoice holds nothing pending: no payment, share or line amount, and none of the

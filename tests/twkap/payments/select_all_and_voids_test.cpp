@@ -28,7 +28,7 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   });
   const uint32_t ok1 = posted({}, {{1000}});
   const uint32_t held = posted({.hold = 1}, {{2000}});
-  const uint32_t disputed = posted({.disputed = 500}, {{3000}});
+  const uint32_t disputed = posted({.disputed = 500, .number = "DISPUTED-INVOICE-NO-1234"}, {{3000}});   // named by its first 20
   const uint32_t expired1 = posted({.vendor = 2}, {{4000}});
   const uint32_t expired2 = posted({.vendor = 2}, {{4500}});
   const uint32_t noncompliant = posted({.vendor = 3}, {{5000}});
@@ -45,6 +45,7 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_EQ(r.warnedVendors[0].second, "Workers Comp Insurance for Vendor 1 will expire 06/25/26");
   ASSERT_EQ(r.disputed.size(), 1u);
   EXPECT_EQ(r.disputed[0].amount, 500);
+  EXPECT_EQ(r.disputed[0].invoiceNo, "DISPUTED-INVOICE-NO-");
   ASSERT_EQ(r.skippedVendors.size(), 2u);   // one line a vendor, even with two invoices
   EXPECT_EQ(r.skippedVendors[0].second, "Workers Comp Insurance for Vendor 2 expired 06/12/26");
   EXPECT_EQ(r.skippedVendors[1].second, "General Liability Insurance for Vendor 3 is non-compliant");
@@ -61,6 +62,7 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_NE(msgs[2].first.find("Vendor 1 will expire 06/25/26"), std::string::npos) << msgs[2].first;
   EXPECT_EQ(msgs[0].second, "Invoice With Disputed Amount Was Skipped");
   EXPECT_NE(msgs[0].first.find("disputed amount of 5.00"), std::string::npos);
+  EXPECT_NE(msgs[0].first.find("Invoice number DISPUTED-INVOICE-NO- from Vendor 1 "), std::string::npos) << msgs[0].first;
   EXPECT_EQ(msgs[1].second, "Invoices Were Skipped");
   EXPECT_NE(msgs[1].first.find("Vendor 2"), std::string::npos);
 
