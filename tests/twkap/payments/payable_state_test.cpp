@@ -152,6 +152,12 @@ TEST_F(PayableState, AnInvoiceVoidedAtAnotherStationIsNotSelectedByTheListThatSt
   EXPECT_EQ(all.selected, 1);
   ASSERT_EQ(all.refused.size(), 1u);
   EXPECT_NE(all.refused[0].find("is void"), std::string::npos);
+  // an invoice no longer on file at all is refused as not read, and nothing is written for it
+  const uint32_t gone = 987654;
+  const pay::Selected missing = pay::selectInvoice(script, gone, {});
+  EXPECT_FALSE(missing.done);
+  EXPECT_NE(missing.problem.find(" Reading APInv Record"), std::string::npos) << missing.problem;
+  EXPECT_TRUE(pending(gone).empty());
   std::string why;
   const twkap::checks::RunCompletion run = checkRun(&why);
   ASSERT_TRUE(run.posted) << run.problem << why;

@@ -65,6 +65,9 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       {"hand check", {}, {{12345}}, pay::HandCheck, false, false, 0, 12345, 0, 0, {{"", 12345}}},
       {"card", {}, {{12345}}, pay::Card, false, false, 0, 12345, 0, 0, {{"", 12345}}},
       {"check with EFT pre-notification, co-payee", {}, {{12345}}, pay::EftPreNote, false, false, 3, 12345, 0, 0, {{"", 12345}}},
+      // a vendor removed since its invoice was posted: nothing to ask of it
+      {"an invoice whose vendor is no longer on file", {.vendor = 99, .byHand = true}, {{12345}}, pay::CheckRun, false, false, 0, 12345, 0,
+       0, {{"", 12345}}},
       {"retention only, check with EFT pre-notification, co-payee",
        {.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}}, pay::EftPreNote, false, true, 3, 0, 0,
        10000, {}},
@@ -92,6 +95,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
     EXPECT_EQ(raw(inv.PendingPayments.value()), c.pending);
     EXPECT_EQ(raw(inv.DiscountToBePosted.value()), c.discount);
     EXPECT_EQ(raw(inv.RetentionToBePosted.value()), c.retention);
+    EXPECT_EQ(inv.PartialPayment, 0) << "a selection's payments are no partial payments";
 
     const auto pays = pending(id);
     long long paid = 0, disc = 0, ret = 0;
@@ -143,6 +147,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
         const long long open = raw(l.TotalAmount.value()) - raw(l.Payments.value());
         EXPECT_LE(std::abs(perLine[l.DetailID]), std::abs(open));
         EXPECT_EQ(raw(l.PendingPayments.value()), perLine[l.DetailID]) << "a line's pending amount is what its shares pay";
+        EXPECT_EQ(l.CoPayee, c.coPayee) << "line " << l.DetailID << " takes the selection's co-payee";
       }
     }
     // cleared, the invoice holds nothing pending: no payment, share or line amount, and none of the

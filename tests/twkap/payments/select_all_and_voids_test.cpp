@@ -30,7 +30,7 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   });
   const uint32_t ok1 = posted({}, {{1000}});
   const uint32_t held = posted({.hold = 1}, {{2000}});
-  const uint32_t disputed = posted({.disputed = 500}, {{3000}});
+  const uint32_t disputed = posted({.disputed = 500, .number = "DISPUTED-INVOICE-NO-1234"}, {{3000}});   // named by its first 20
   const uint32_t expired1 = posted({.vendor = 2}, {{4000}});
   const uint32_t expired2 = posted({.vendor = 2}, {{4500}});
   const uint32_t noncompliant = posted({.vendor = 3}, {{5000}});
@@ -47,6 +47,7 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_EQ(r.warnedVendors[0].second, "Workers Comp Insurance for Vendor 1 will expire 06/25/26");
   ASSERT_EQ(r.disputed.size(), 1u);
   EXPECT_EQ(r.disputed[0].amount, 500);
+  EXPECT_EQ(r.disputed[0].invoiceNo, "DISPUTED-INVOICE-NO-");
   ASSERT_EQ(r.skippedVendors.size(), 2u);   // one line a vendor, even with two invoices
   EXPECT_EQ(r.skippedVendors[0].second, "Workers Comp Insurance for Vendor 2 expired 06/12/26");
   EXPECT_EQ(r.skippedVendors[1].second, "General Liability Insurance for Vendor 3 is non-compliant");
@@ -63,6 +64,7 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_NE(msgs[2].first.find("Vendor 1 will expire 06/25/26"), std::string::npos) << msgs[2].first;
   EXPECT_EQ(msgs[0].second, "Invoice With Disputed Amount Was Skipped");
   EXPECT_NE(msgs[0].first.find("disputed amount of 5.00"), std::string::npos);
+  EXPECT_NE(msgs[0].first.find("Invoice number DISPUTED-INVOICE-NO- from Vendor 1 "), std::string::npos) << msgs[0].first;
   EXPECT_EQ(msgs[1].second, "Invoices Were Skipped");
   EXPECT_NE(msgs[1].first.find("Vendor 2"), std::string::npos);
 
@@ -188,6 +190,21 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
   long long selected = 0;
   for (const auto& p : pending(good)) selected += raw(p.AmountPaid.value());
   EXPECT_EQ(selected, 3000);
+  // an invoice of a vendor paid with a co-payee, whose lines do not add up: its lines are left as
+  // they were, without the co-payee of a selection that was not made
+  vendor(2, [](APVendorRecord& v) {
+    v.CoPayeeRequired = 1;
+    v.CoPayeeVendorID = 3;
+  });
+  const uint32_t ofCoPayee = posted({.approved = 5000, .vendor = 2, .byHand = true}, {{4000}});
+  script.answers = {1};   // "&Yes" to the co-payee question
+  EXPECT_TRUE(pay::selectInvoice(script, ofCoPayee, {}).mismatch);
+  EXPECT_TRUE(pending(ofCoPayee).empty());
+  for (const auto& l : all<APDetailRecord>("APDetail"))
+    if (l.InvoiceID == ofCoPayee) {
+      EXPECT_EQ(l.CoPayee, 0u) << "line " << l.DetailID;
+      EXPECT_EQ(raw(l.PendingPayments.value()), 0) << "line " << l.DetailID;
+    }
 }
 
 // ---- voids ------------------------------------------------------------------------------------------
