@@ -329,6 +329,24 @@ TEST_F(PrintRecords, OnlyOneGenerateRecordStays) {
   }
   EXPECT_EQ(pp::generateRecord().RefFrom, 300u);
   EXPECT_EQ(all<POLimitsRecord>("POLimits").size(), 1u);
+  // every run keeps the first one only, whatever it prints
+  const uint32_t a = order(7, {line("1", 5.0)});
+  const struct {
+    const char* what;
+    Decimal mode;
+  } runs[] = {{"one PO", Decimal(a)}, {"a blank form", dec("0.99")}, {"the sample", Decimal(999999999)}};
+  uint32_t extra = 60;
+  for (const auto& r : runs) {
+    POLimitsRecord again;
+    again.LimitID = ++extra;
+    again.Report = "Generate POs";
+    again.RefFrom = 400;
+    put("POLimits", again);
+    EXPECT_EQ(build(r.mode), 1) << r.what;
+    const auto left = all<POLimitsRecord>("POLimits");
+    ASSERT_EQ(left.size(), 1u) << r.what;
+    EXPECT_EQ(left[0].RefFrom, 300u) << r.what;
+  }
 }
 
 TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {

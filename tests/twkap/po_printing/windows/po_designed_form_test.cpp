@@ -12,6 +12,7 @@
 #include "fixture.h"
 #include "pdf/document.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/windows/exports.h"
@@ -110,6 +111,37 @@ TEST_F(DesignedForm, PrintsOnlyTheRunsOwnRecordsWhateverTheFilter) {
   drv.onOpen("Generating Report", [](ui::Screen&) {});
   drv.answer(1);
   twkap::PrintSavedPO(mine);
+}
+
+// The values the form gives beside the PO's own records: the PO's amounts before and after tax with
+// their captions, the user printing, and the PO's default job (not the job it ships to).
+TEST_F(DesignedForm, TheFormsOwnValuesAndThePOsDefaultJobPrint) {
+  const uint32_t mine = order(7, {line("3", 12.5)}, 6.0);   // 37.5 before tax, 2.25 of tax
+  POMasterRecord h = stored(mine);
+  auto lines = po::linesOf(mine);
+  h.ShipToType = "Job";
+  h.ShipToJob = "1002";
+  ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
+  setSystems([](SystemsRecord& sys) {
+    sys.Address1 = "40 Quarry Road";
+    sys.Address2 = "Suite 5";
+    sys.City = "Dover";
+    sys.State = "DE";
+    sys.Zip = "19901";
+  });
+  const struct {
+    const char* field;
+    const char* shown;
+  } cases[] = {{"PreTaxAmount", "37.5"},          {"TaxAmount", "2.25"},      {"PreTaxAmountLabel", "Subtotal"},
+               {"TaxAmountLabel", "Sales Tax"},   {"UserID", "ADM"},          {"JCH:JobName", "Job 1001"},
+               {"CompanyLine2", "Suite 5"},       {"CompanyLine3", "Dover, DE"}};
+  int printed = 0;
+  for (const auto& c : cases) {
+    saveForm(pp::kPOFormReport, "", {c.field});
+    const std::string text = printToPdf(mine, "own" + std::to_string(++printed) + ".pdf");
+    EXPECT_NE(text.find(c.shown), std::string::npos) << c.field << "\n" << text;
+    EXPECT_EQ(text.find("Job 1002"), std::string::npos) << c.field << "\n" << text;
+  }
 }
 
 // A batch printed on the designed form whose preview is closed without printing leaves its POs
@@ -271,6 +303,7 @@ TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   for (size_t at = text.find("Other Vendor"); at != std::string::npos; at = text.find("Other Vendor", at + 1)) ++rows;
   EXPECT_NE(text.find(rt::clip(stored(bare).PONumber.str())), std::string::npos) << text;
   EXPECT_EQ(rows, 3u) << "one row per line, one for the PO without lines";
+  EXPECT_NE(text.find("Job 1001   Qua"), std::string::npos) << "the company's name, as far as its column holds\n" << text;
   // the job printed is the PO's own, on every row, whatever job a line names
   size_t ownJob = 0;
   for (size_t at = text.find("Job 1001"); at != std::string::npos; at = text.find("Job 1001", at + 1)) ++ownJob;

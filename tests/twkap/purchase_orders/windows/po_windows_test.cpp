@@ -2,6 +2,7 @@
 // invoice entry, driven as a user drives them.
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 
 #include "window_fixture.h"
@@ -126,6 +127,12 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
     s.press("?Reconcile");
     EXPECT_EQ(stored().committed["1001/010100L"], dec("100"));
 
+    // the duplicate dialog cancelled: no copy
+    drv.onOpen("Duplicate Purchase Order", [&](ui::Screen& d) { d.press("?Cancel"); });
+    s.select("?Browse:1", 1);
+    s.press("?Duplicate");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
     drv.onOpen("Duplicate Purchase Order", [&](ui::Screen& d) {
       EXPECT_EQ(d.text("?MOD:PONumber"), "1001");
       EXPECT_EQ(d.text("?PONumberOriginal"), "1000");
@@ -147,6 +154,17 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
       EXPECT_EQ(copy.DeliveryDate, rt::today() + 14);
       EXPECT_EQ(copy.DeadlineDate, 0);
     }
+    // without automatic numbering the copy is proposed as a copy of the original's number
+    setSystems([](SystemsRecord& sys) { sys.AutoNumberPOs = 0; });
+    drv.onOpen("Duplicate Purchase Order", [&](ui::Screen& d) {
+      EXPECT_EQ(d.text("?MOD:PONumber"), "Copy of 1000");
+      d.press("?Proceed");
+    });
+    s.select("?Browse:1", 1);
+    s.press("?Duplicate");
+    std::set<std::string> numbers;
+    for (const auto& po : all<POMasterRecord>("POMaster")) numbers.insert(rt::clip(po.PONumber.str()));
+    EXPECT_EQ(numbers, (std::set<std::string>{"1000", "1001", "Copy of 1000"}));
 
     drv.answer(std::string("&Cancel"));   // the highlighted PO, the limit screen, or nothing
     s.press("?Print");
