@@ -184,6 +184,16 @@ class ProofWindows : public ProofCompany {
     twkap::PrintGSTPST();
     report::setPreviewHook(nullptr);
   }
+  // The proof listing of the stored format for batch 1, previewed and closed: its pages are in placed_.
+  void previewProof(uint32_t id) {
+    twkap::tagId(TagQue, 1);
+    ReportFilter = std::to_string(id);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    report::setPreviewHook([](report::PreviewControl& c) { c.press("Close"); });
+    twkap::PrintAPProof();
+    report::setPreviewHook(nullptr);
+    TagQue.free();
+  }
   ui::Driver drv;
   std::vector<Placed> placed_;   // the texts of the last report's pages
 };
@@ -1243,6 +1253,83 @@ TEST_F(ProofWindows, TheGstPageTotalsEachInvoiceUnderItsProvince) {
     const auto at = every(total);
     ASSERT_EQ(at.size(), 1u) << total;
     EXPECT_EQ(underHeadings(at[0], {"GST Amount"}), (std::map<std::string, std::string>{{"GST Amount", amountText(gst)}})) << total;
+  }
+}
+
+// Each line of the listing as its page prints it: with simplified descriptions by its own codes as
+// its type keeps them, then its description (a ledger line by its account, a job line by job, cost
+// code and change order, an equipment line by equipment and cost category, a stock line by item,
+// location and bin, or by item and serial number when the item is serialized); without them by the
+// account it was entered with. A subcontract's header line likewise: its job, cost code and change
+// order, or the job with its name and the cost code with its description.
+TEST_F(ProofWindows, EachLineDescribedByItsOwnCodesWhenSimplified) {
+  costCode("J1");
+  INMasterRecord bolt;
+  bolt.ItemID = "BOLT";
+  put("INMaster", bolt);
+  INMasterRecord pump;
+  pump.ItemID = "PUMP";
+  pump.Serialized = 1;
+  put("INMaster", pump);
+  INSerialRecord serial;
+  serial.SerialID = 42;
+  serial.SerialNo = "SN-0042";
+  serial.ItemID = "PUMP";
+  put("INSerial", serial);
+  struct Case {
+    const char* description;
+    std::function<void(APDetBRecord&)> set;
+    const char* simplified;
+  };
+  const Case cases[] = {
+      {"Office rent", [](APDetBRecord& l) { l.ControlAccount = "5150"; }, "5150 - Office rent"},
+      {"Footings", [](APDetBRecord& l) {
+         l.DetailType = "Job";
+         l.JobID = "J1";
+         l.CostCode = "100M";
+         l.ChangeOrder = "CO-7";
+       }, "J1 100M CO-7 - Footings"},
+      {"Diesel", [](APDetBRecord& l) {
+         l.DetailType = "Equipment";
+         l.EquipmentID = "EQ-9";
+         l.CostCategory = "FUEL";
+       }, "EQ-9 FUEL - Diesel"},
+      {"Bolts", [](APDetBRecord& l) {
+         l.DetailType = "Inventory";
+         l.ItemID = "BOLT";
+         l.LocationID = "MAIN";
+         l.BinID = "B4";
+       }, "BOLT  MAIN   B4 - Bolts"},
+      {"Pump", [](APDetBRecord& l) {
+         l.DetailType = "Inventory";
+         l.ItemID = "PUMP";
+         l.SerialID = 42;
+       }, "PUMP  SN: SN-0042 - Pump"},
+  };
+  useBatch(1);
+  std::vector<APDetBRecord> lines;
+  for (const Case& c : cases) {
+    APDetBRecord l = line(1000);
+    c.set(l);
+    l.Description = c.description;
+    l.AccountDisplay = std::string("Entered ") + c.description;
+    lines.push_back(l);
+  }
+  twkap::invoices::TradeEntry e = entryOf(1, lines);
+  store(e);
+  sub(1, 2, "SUB-S", 50000);   // a subcontract of job J1, cost code 200S
+  for (const bool simplified : {true, false}) {
+    SCOPED_TRACE(simplified ? "simplified" : "as entered");
+    APLimitsRecord f = format(false, false, false);
+    f.PayStatusUnposted = simplified;   // "Show Simplified Detail Descriptions"
+    previewProof(saved(f, simplified ? "Simplified" : "As entered"));
+    for (const Case& c : cases) {
+      const std::string want = simplified ? c.simplified : std::string("Entered ") + c.description + " - " + c.description;
+      EXPECT_EQ(every(want).size(), 1u) << want;
+    }
+    // the subcontract's header line: its job and cost code, or "Job", the job and its name above the
+    // cost code and its description
+    EXPECT_EQ(startingWith("Job   J1") != nullptr, !simplified);
   }
 }
 
