@@ -678,7 +678,9 @@ TEST_F(TaxCompany, TheDetailFormatListsEachLineWithItsQuantityAndPrice) {
     const char* text;
   } cases[] = {{"Sand", "2.5", "EA", 3125, 250, "Detail: Sand 2.5 EA @ 12.5"},
                {"Gravel", "3", "TON", 3000, 240, "Detail: Gravel 3 TON @ 10"},
-               {"Delivery", "0", "", 1500, 0, "Detail: Delivery"}};
+               {"Delivery", "0", "", 1500, 0, "Detail: Delivery"},
+               // a text longer than 100 characters is cut at 100
+               {"Crushed rock for the north lot drainage bed, delivered in three loads and spread by the crew", "2", "EA", 1000, 80, "Detail: Crushed rock for the north lot drainage bed, delivered in three loads and spread by the crew"}};
   paidInvoice(22, 5000, 400, 0, 0, "", false);   // another invoice's line, not paid: none of the lines listed
   std::vector<APDetBRecord> lines;
   for (const Case& c : cases) {
@@ -714,6 +716,32 @@ TEST_F(TaxCompany, TheDetailFormatListsEachLineWithItsQuantityAndPrice) {
       EXPECT_EQ(items[k].tax, cases[k].tax);
     }
   }
+}
+
+// A listed invoice shows the date it was paid, not the date it was billed, and its number cut to 20
+// characters.
+TEST_F(TaxCompany, AnInvoiceIsListedByItsPaidDateAndItsNumberCutAt20) {
+  useBatch(kBatch);
+  APDetBRecord l = line(10000);
+  l.TaxAmount = centsAmount(800);
+  l.TotalAmount = centsAmount(10800);
+  twkap::invoices::TradeEntry e = entryOf(21, {l});
+  e.inv.InvoiceNo = "ABCDEFGHIJKLMNOPQRSTUVWXY";   // 25 characters
+  e.inv.InvoiceDate = kToday - 10;
+  twkap::invoices::totalsFromLines(e);
+  store(e);
+  ASSERT_TRUE(postBatch().posted);
+  const APInvRecord posted = postedNo("ABCDEFGHIJKLMNOPQRSTUVWXY");
+  ASSERT_TRUE(select(posted.InvoiceID).done);
+  ASSERT_TRUE(checkRun().posted);
+  const APInvRecord paid = postedNo("ABCDEFGHIJKLMNOPQRSTUVWXY");
+  ASSERT_NE(paid.PaidDate, 0);
+  ASSERT_NE(paid.PaidDate, paid.InvoiceDate);
+  const pr::SalesTaxReport r = pr::buildSalesTax(taxFormat(), false);
+  ASSERT_EQ(r.groups.size(), 1u);
+  ASSERT_EQ(r.groups[0].invoices.size(), 1u);
+  EXPECT_EQ(r.groups[0].invoices[0].invoiceNo, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(r.groups[0].invoices[0].paidDate, paid.PaidDate);
 }
 
 // Within a state the invoices follow the format's order: by paid date (those of one day as they
