@@ -1333,5 +1333,66 @@ TEST_F(ProofWindows, EachLineDescribedByItsOwnCodesWhenSimplified) {
   }
 }
 
+// Each family's form holds its own groups and none of the others': the proof listing's references,
+// invoice type, print order and check options; the sales-tax report's paid dates, states, job or
+// non-job, print order, invoice types, report format and readability bars; the GST / PST report's
+// dates, its customers (a range not chosen shown disabled) and readability bars. Only the sales-tax
+// list duplicates a format and adds it to the favourites.
+TEST_F(ProofWindows, EachFormHoldsItsFamilysGroupsOnly) {
+  struct Case {
+    const char* family;
+    const char* title;
+    std::vector<std::string> held, notHeld;
+    const char* datesCaption;   // the dates box's caption, when the form has one
+    const char* list;
+    void (*browse)();
+    bool copies;   // "Duplicate Highlighted Report" and "Add to Favorite Reports"
+  };
+  const Case cases[] = {
+      {pr::kProofFamily, "Adding a Proof Listing", {"?RefGroup", "?TypeGroup", "?Order:E", "?OptionsGroup"},
+       {"?DateGroup", "?StateGroup", "?Order:d", "?TypesGroup", "?FormatGroup", "?BarsGroup"}, nullptr, "Invoice Proof Listing",
+       &twkap::BrowseAPProofLimits, false},
+      {pr::kTaxFamily, "Adding a Tax Report", {"?DateGroup", "?StateGroup", "?NonJobGroup", "?Order:d", "?TypesGroup", "?FormatGroup", "?BarsGroup"},
+       {"?RefGroup", "?TypeGroup", "?Order:E", "?OptionsGroup"}, "Select Invoice Paid Dates", "Sales Tax Report by State",
+       &twkap::BrowseAPTaxReportLimits, true},
+      {pr::kGstFamily, "Adding a GST / PST Report", {"?DateGroup", "?BarsGroup"},
+       {"?RefGroup", "?TypeGroup", "?StateGroup", "?Order:E", "?Order:d", "?TypesGroup", "?FormatGroup", "?OptionsGroup"}, "Selected Dates",
+       "GST / PST Reporting", &twkap::BrowseGSTPSTLimits, false},
+  };
+  auto holds = [](ui::Screen& s, const std::string& eq) {
+    try {
+      s.control(eq);
+      return true;
+    } catch (const std::out_of_range&) {
+      return false;
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    drv.onOpen(c.list, [&](ui::Screen& s) {
+      EXPECT_EQ(holds(s, "?Copy"), c.copies);
+      EXPECT_EQ(holds(s, "?Favorite"), c.copies);
+      s.close();
+    });
+    c.browse();
+    drv.onOpen(c.title, [&](ui::Screen& form) {
+      for (const auto& eq : c.held) EXPECT_TRUE(holds(form, eq)) << eq;
+      for (const auto& eq : c.notHeld) EXPECT_FALSE(holds(form, eq)) << eq;
+      if (c.datesCaption) {
+        EXPECT_EQ(form.text("?APL:SelectedDates"), c.datesCaption);
+      }
+      if (c.family == std::string(pr::kGstFamily)) {   // all customers: their range shown, not usable
+        EXPECT_FALSE(form.hidden("?APL:RefFrom"));
+        EXPECT_TRUE(form.disabled("?APL:RefFrom"));
+      }
+      form.press("?Cancel");
+    });
+    GlobalRequest = 1;
+    if (c.family == std::string(pr::kProofFamily)) twkap::UpdateAPProofLimits();
+    else if (c.family == std::string(pr::kTaxFamily)) twkap::UpdateAPTaxReportLimits();
+    else twkap::UpdateGSTPSTLimits();
+  }
+}
+
 }  // namespace
 }  // namespace proof_test
