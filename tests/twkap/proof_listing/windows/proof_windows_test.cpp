@@ -1394,5 +1394,43 @@ TEST_F(ProofWindows, EachFormHoldsItsFamilysGroupsOnly) {
   }
 }
 
+// A report printed straight to the printer, from the format list or by the form's Save and Print,
+// turns the preview back on for the next report.
+TEST_F(ProofWindows, PrintingDirectlyTurnsThePreviewBackOn) {
+  receivablesInvoice("AR-1", 500, 0, 10500);   // a page to print
+  APLimitsRecord g;
+  pr::primeFormat(g, pr::kGstFamily);
+  saved(g, "Direct");
+  struct Case {
+    const char* what;
+    bool form;   // Save and Print on the format's form, else Print on the list
+  } cases[] = {{"from the list", false}, {"by Save and Print", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pdf = (dir_ / (std::string(c.what) + ".pdf")).string();
+    GLO.PrintPreview = 0;
+    drv.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
+      s.select("?Browse:1", 1);
+      if (c.form) {
+        drv.onOpen("Changing a GST / PST Report", [&](ui::Screen& f) {
+          drv.answerPrintToFile(pdf);
+          drv.onOpen("Printing Report", [](ui::Screen&) {});
+          f.press("?SaveAndPrint");
+          f.press("?Cancel");
+        });
+        s.press("?Change");
+      } else {
+        drv.answerPrintToFile(pdf);
+        drv.onOpen("Printing Report", [](ui::Screen&) {});
+        s.press("?Print");
+      }
+      s.close();
+    });
+    twkap::BrowseGSTPSTLimits();
+    EXPECT_NE(twk_test::pdfText(pdf).find("AR-1"), std::string::npos) << "printed";
+    EXPECT_EQ(GLO.PrintPreview, 1);
+  }
+}
+
 }  // namespace
 }  // namespace proof_test
