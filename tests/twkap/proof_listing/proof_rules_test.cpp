@@ -78,16 +78,17 @@ TEST_F(ProofCompany, EntryOrderHeadsAVendorOnceABatchAndVendorOrderOnceInAll) {
   trade(1, 2, "B-1", {200});
   trade(1, 1, "A-2", {300});
   trade(2, 1, "A-3", {400});
-  auto order = [&](const char* how) {
+  auto order = [&](const char* how, std::vector<uint32_t> batches = {1, 2}) {
     APLimitsRecord f = format(false, false, false);
     f.PrintOrder = how;
     std::vector<std::pair<uint32_t, size_t>> out;
-    for (const auto& v : pr::buildProofListing(f, {1, 2}, context()).vendors) out.push_back({v.vendorId, v.invoices.size()});
+    for (const auto& v : pr::buildProofListing(f, batches, context()).vendors) out.push_back({v.vendorId, v.invoices.size()});
     return out;
   };
-  const std::vector<std::pair<uint32_t, size_t>> entry{{1, 2}, {2, 1}, {1, 1}}, byVendor{{1, 3}, {2, 1}};
+  const std::vector<std::pair<uint32_t, size_t>> entry{{1, 2}, {2, 1}, {1, 1}}, byVendor{{1, 3}, {2, 1}}, asEntered{{1, 1}, {2, 1}, {1, 1}};
   EXPECT_EQ(order("E"), entry);
   EXPECT_EQ(order("V"), byVendor);
+  EXPECT_EQ(order("", {1}), asEntered) << "a format of neither order lists a batch as its invoices were entered";
 }
 
 TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
@@ -202,9 +203,24 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
 }
 
 // A subcontract invoice's header line names its job: whole in the current layout, and in the
-// legacy layout whole up to 15 characters, cut to its first 15 beyond.
+// legacy layout whole up to 15 characters, cut to its first 15 beyond; under it, alike in both, its
+// cost code with the cost line's description and the number of the change order it bills.
 TEST_F(ProofCompany, TheLegacyLayoutCutsALongSubcontractJobNameAt15) {
-  sub(1, 1, "SUB-1", 50000);
+  const uint32_t billed = sub(1, 1, "SUB-1", 50000);
+  {  // the job's subcontract line as the job-cost module describes it, and its change order 12
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    b.JobID = "J1";
+    b.EntryMask = "200S";
+    ASSERT_EQ(a.Fetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
+    b.Description = "Framing sub";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+    put("JCCOD", twk_test::changeOrder(7, "J1", "CO-12", 70, "200S"));
+    twkap::invoices::TradeEntry e;
+    ASSERT_TRUE(twkap::invoices::loadTradeEntry(billed, e));
+    e.inv.ChangeOrderID = 70;
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+  }
   struct Case {
     const char* name;
     const char* legacy;
@@ -237,6 +253,7 @@ TEST_F(ProofCompany, TheLegacyLayoutCutsALongSubcontractJobNameAt15) {
     const std::string legacy = header->legacyDetail.substr(0, header->legacyDetail.find("\r\n"));
     EXPECT_EQ(current, std::string("Job   J1   ") + c.name);
     EXPECT_EQ(legacy, std::string("Job   J1   ") + c.legacy);
+    EXPECT_EQ(header->detail.substr(header->detail.find("\r\n")), "\r\n200S   Framing sub CO-12");
     EXPECT_EQ(header->detail.substr(header->detail.find("\r\n")), header->legacyDetail.substr(header->legacyDetail.find("\r\n")))
         << "the cost code line alike";
   }
@@ -513,17 +530,30 @@ TEST_F(ProofCompany, DuplicateChecks) {
   }
 }
 
+// A subcontract invoice's header line is checked with the job's invoices so far, its cost line with
+// its own amount; a format not checking for overpayments prints neither text.
 TEST_F(ProofCompany, SubcontractOverpaymentAddsTheJobsInvoicesUp) {
-  const std::pair<long long, const char*> table[] = {{60000, ""}, {60000, "Subcontract overpaid by $200.00"}};
-  sub(1, 3, "S-1", table[0].first);
-  sub(1, 3, "S-2", table[1].first);
-  const pr::ProofListing l = pr::buildProofListing(format(false, false, true), {1}, context());
-  ASSERT_EQ(l.vendors.size(), 1u);
-  ASSERT_EQ(l.vendors[0].invoices.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
-    const pr::ProofLine& header = l.vendors[0].invoices[i].lines.at(0);
-    EXPECT_EQ(header.kind, pr::ProofLine::SubcontractHeader);
-    EXPECT_EQ(header.overpaid, table[i].second) << i;
+  struct Case {
+    long long amount;
+    const char *header, *line;
+  } table[] = {{60000, "", ""},
+               {60000, "Subcontract overpaid by $200.00", ""},
+               {150000, "Subcontract overpaid by $1,700.00", "Subcontract overpaid by $500.00"}};
+  for (const Case& c : table) sub(1, 3, "S-" + std::to_string(&c - table + 1), c.amount);
+  for (const bool checked : {true, false}) {
+    SCOPED_TRACE(checked ? "checked" : "not checked");
+    const pr::ProofListing l = pr::buildProofListing(format(false, false, checked), {1}, context());
+    ASSERT_EQ(l.vendors.size(), 1u);
+    ASSERT_EQ(l.vendors[0].invoices.size(), std::size(table));
+    for (size_t i = 0; i < std::size(table); ++i) {
+      const auto& lines = l.vendors[0].invoices[i].lines;
+      const pr::ProofLine& header = lines.at(0);
+      EXPECT_EQ(header.kind, pr::ProofLine::SubcontractHeader);
+      EXPECT_EQ(header.overpaid, checked ? table[i].header : "") << i;
+      const auto cost = std::find_if(lines.begin(), lines.end(), [](const pr::ProofLine& p) { return p.kind == pr::ProofLine::Cost; });
+      ASSERT_NE(cost, lines.end()) << i;
+      EXPECT_EQ(cost->overpaid, checked ? table[i].line : "") << i;
+    }
   }
   // exactly the budget is no overpayment
   EXPECT_FALSE(pr::subcontractOverpayment("J1", "200S", 100000).has_value());
@@ -648,7 +678,9 @@ TEST_F(TaxCompany, TheDetailFormatListsEachLineWithItsQuantityAndPrice) {
     const char* text;
   } cases[] = {{"Sand", "2.5", "EA", 3125, 250, "Detail: Sand 2.5 EA @ 12.5"},
                {"Gravel", "3", "TON", 3000, 240, "Detail: Gravel 3 TON @ 10"},
-               {"Delivery", "0", "", 1500, 0, "Detail: Delivery"}};
+               {"Delivery", "0", "", 1500, 0, "Detail: Delivery"},
+               // a text longer than 100 characters is cut at 100
+               {"Crushed rock for the north lot drainage bed, delivered in three loads and spread by the crew", "2", "EA", 1000, 80, "Detail: Crushed rock for the north lot drainage bed, delivered in three loads and spread by the crew"}};
   paidInvoice(22, 5000, 400, 0, 0, "", false);   // another invoice's line, not paid: none of the lines listed
   std::vector<APDetBRecord> lines;
   for (const Case& c : cases) {
@@ -686,8 +718,34 @@ TEST_F(TaxCompany, TheDetailFormatListsEachLineWithItsQuantityAndPrice) {
   }
 }
 
+// A listed invoice shows the date it was paid, not the date it was billed, and its number cut to 20
+// characters.
+TEST_F(TaxCompany, AnInvoiceIsListedByItsPaidDateAndItsNumberCutAt20) {
+  useBatch(kBatch);
+  APDetBRecord l = line(10000);
+  l.TaxAmount = centsAmount(800);
+  l.TotalAmount = centsAmount(10800);
+  twkap::invoices::TradeEntry e = entryOf(21, {l});
+  e.inv.InvoiceNo = "ABCDEFGHIJKLMNOPQRSTUVWXY";   // 25 characters
+  e.inv.InvoiceDate = kToday - 10;
+  twkap::invoices::totalsFromLines(e);
+  store(e);
+  ASSERT_TRUE(postBatch().posted);
+  const APInvRecord posted = postedNo("ABCDEFGHIJKLMNOPQRSTUVWXY");
+  ASSERT_TRUE(select(posted.InvoiceID).done);
+  ASSERT_TRUE(checkRun().posted);
+  const APInvRecord paid = postedNo("ABCDEFGHIJKLMNOPQRSTUVWXY");
+  ASSERT_NE(paid.PaidDate, 0);
+  ASSERT_NE(paid.PaidDate, paid.InvoiceDate);
+  const pr::SalesTaxReport r = pr::buildSalesTax(taxFormat(), false);
+  ASSERT_EQ(r.groups.size(), 1u);
+  ASSERT_EQ(r.groups[0].invoices.size(), 1u);
+  EXPECT_EQ(r.groups[0].invoices[0].invoiceNo, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(r.groups[0].invoices[0].paidDate, paid.PaidDate);
+}
+
 // Within a state the invoices follow the format's order: by paid date (those of one day as they
-// were entered), or by vendor name, then paid date.
+// were entered), or by vendor name, then paid date; a format of neither order lists them as filed.
 TEST_F(TaxCompany, InvoicesOfAStateByPaidDateOrByVendorName) {
   ASSERT_TRUE(saveVendor(24, [](APVendorRecord& v) {
     v.VendorName = "Alder Supply";
@@ -700,7 +758,9 @@ TEST_F(TaxCompany, InvoicesOfAStateByPaidDateOrByVendorName) {
   struct Case {
     const char* order;
     std::vector<uint32_t> ids;
-  } cases[] = {{"d", {first, second, third, fourth}}, {"v", {second, third, first, fourth}}};
+  } cases[] = {{"d", {first, second, third, fourth}},
+               {"v", {second, third, first, fourth}},
+               {"", {first, second, third, fourth}}};   // no order chosen: as the invoices were filed
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     APLimitsRecord f = taxFormat();

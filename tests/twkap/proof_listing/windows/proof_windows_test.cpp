@@ -184,6 +184,16 @@ class ProofWindows : public ProofCompany {
     twkap::PrintGSTPST();
     report::setPreviewHook(nullptr);
   }
+  // The proof listing of the stored format for batch 1, previewed and closed: its pages are in placed_.
+  void previewProof(uint32_t id) {
+    twkap::tagId(TagQue, 1);
+    ReportFilter = std::to_string(id);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    report::setPreviewHook([](report::PreviewControl& c) { c.press("Close"); });
+    twkap::PrintAPProof();
+    report::setPreviewHook(nullptr);
+    TagQue.free();
+  }
   ui::Driver drv;
   std::vector<Placed> placed_;   // the texts of the last report's pages
 };
@@ -1243,6 +1253,182 @@ TEST_F(ProofWindows, TheGstPageTotalsEachInvoiceUnderItsProvince) {
     const auto at = every(total);
     ASSERT_EQ(at.size(), 1u) << total;
     EXPECT_EQ(underHeadings(at[0], {"GST Amount"}), (std::map<std::string, std::string>{{"GST Amount", amountText(gst)}})) << total;
+  }
+}
+
+// Each line of the listing as its page prints it: with simplified descriptions by its own codes as
+// its type keeps them, then its description (a ledger line by its account, a job line by job, cost
+// code and change order, an equipment line by equipment and cost category, a stock line by item,
+// location and bin, or by item and serial number when the item is serialized); without them by the
+// account it was entered with. A subcontract's header line likewise: its job, cost code and change
+// order, or the job with its name and the cost code with its description.
+TEST_F(ProofWindows, EachLineDescribedByItsOwnCodesWhenSimplified) {
+  costCode("J1");
+  INMasterRecord bolt;
+  bolt.ItemID = "BOLT";
+  put("INMaster", bolt);
+  INMasterRecord pump;
+  pump.ItemID = "PUMP";
+  pump.Serialized = 1;
+  put("INMaster", pump);
+  INSerialRecord serial;
+  serial.SerialID = 42;
+  serial.SerialNo = "SN-0042";
+  serial.ItemID = "PUMP";
+  put("INSerial", serial);
+  struct Case {
+    const char* description;
+    std::function<void(APDetBRecord&)> set;
+    const char* simplified;
+  };
+  const Case cases[] = {
+      {"Office rent", [](APDetBRecord& l) { l.ControlAccount = "5150"; }, "5150 - Office rent"},
+      {"Footings", [](APDetBRecord& l) {
+         l.DetailType = "Job";
+         l.JobID = "J1";
+         l.CostCode = "100M";
+         l.ChangeOrder = "CO-7";
+       }, "J1 100M CO-7 - Footings"},
+      {"Diesel", [](APDetBRecord& l) {
+         l.DetailType = "Equipment";
+         l.EquipmentID = "EQ-9";
+         l.CostCategory = "FUEL";
+       }, "EQ-9 FUEL - Diesel"},
+      {"Bolts", [](APDetBRecord& l) {
+         l.DetailType = "Inventory";
+         l.ItemID = "BOLT";
+         l.LocationID = "MAIN";
+         l.BinID = "B4";
+       }, "BOLT  MAIN   B4 - Bolts"},
+      {"Pump", [](APDetBRecord& l) {
+         l.DetailType = "Inventory";
+         l.ItemID = "PUMP";
+         l.SerialID = 42;
+       }, "PUMP  SN: SN-0042 - Pump"},
+  };
+  useBatch(1);
+  std::vector<APDetBRecord> lines;
+  for (const Case& c : cases) {
+    APDetBRecord l = line(1000);
+    c.set(l);
+    l.Description = c.description;
+    l.AccountDisplay = std::string("Entered ") + c.description;
+    lines.push_back(l);
+  }
+  twkap::invoices::TradeEntry e = entryOf(1, lines);
+  store(e);
+  sub(1, 2, "SUB-S", 50000);   // a subcontract of job J1, cost code 200S
+  for (const bool simplified : {true, false}) {
+    SCOPED_TRACE(simplified ? "simplified" : "as entered");
+    APLimitsRecord f = format(false, false, false);
+    f.PayStatusUnposted = simplified;   // "Show Simplified Detail Descriptions"
+    previewProof(saved(f, simplified ? "Simplified" : "As entered"));
+    for (const Case& c : cases) {
+      const std::string want = simplified ? c.simplified : std::string("Entered ") + c.description + " - " + c.description;
+      EXPECT_EQ(every(want).size(), 1u) << want;
+    }
+    // the subcontract's header line: its job and cost code, or "Job", the job and its name above the
+    // cost code and its description
+    EXPECT_EQ(startingWith("Job   J1") != nullptr, !simplified);
+  }
+}
+
+// Each family's form holds its own groups and none of the others': the proof listing's references,
+// invoice type, print order and check options; the sales-tax report's paid dates, states, job or
+// non-job, print order, invoice types, report format and readability bars; the GST / PST report's
+// dates, its customers (a range not chosen shown disabled) and readability bars. Only the sales-tax
+// list duplicates a format and adds it to the favourites.
+TEST_F(ProofWindows, EachFormHoldsItsFamilysGroupsOnly) {
+  struct Case {
+    const char* family;
+    const char* title;
+    std::vector<std::string> held, notHeld;
+    const char* datesCaption;   // the dates box's caption, when the form has one
+    const char* list;
+    void (*browse)();
+    bool copies;   // "Duplicate Highlighted Report" and "Add to Favorite Reports"
+  };
+  const Case cases[] = {
+      {pr::kProofFamily, "Adding a Proof Listing", {"?RefGroup", "?TypeGroup", "?Order:E", "?OptionsGroup"},
+       {"?DateGroup", "?StateGroup", "?Order:d", "?TypesGroup", "?FormatGroup", "?BarsGroup"}, nullptr, "Invoice Proof Listing",
+       &twkap::BrowseAPProofLimits, false},
+      {pr::kTaxFamily, "Adding a Tax Report", {"?DateGroup", "?StateGroup", "?NonJobGroup", "?Order:d", "?TypesGroup", "?FormatGroup", "?BarsGroup"},
+       {"?RefGroup", "?TypeGroup", "?Order:E", "?OptionsGroup"}, "Select Invoice Paid Dates", "Sales Tax Report by State",
+       &twkap::BrowseAPTaxReportLimits, true},
+      {pr::kGstFamily, "Adding a GST / PST Report", {"?DateGroup", "?BarsGroup"},
+       {"?RefGroup", "?TypeGroup", "?StateGroup", "?Order:E", "?Order:d", "?TypesGroup", "?FormatGroup", "?OptionsGroup"}, "Selected Dates",
+       "GST / PST Reporting", &twkap::BrowseGSTPSTLimits, false},
+  };
+  auto holds = [](ui::Screen& s, const std::string& eq) {
+    try {
+      s.control(eq);
+      return true;
+    } catch (const std::out_of_range&) {
+      return false;
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    drv.onOpen(c.list, [&](ui::Screen& s) {
+      EXPECT_EQ(holds(s, "?Copy"), c.copies);
+      EXPECT_EQ(holds(s, "?Favorite"), c.copies);
+      s.close();
+    });
+    c.browse();
+    drv.onOpen(c.title, [&](ui::Screen& form) {
+      for (const auto& eq : c.held) EXPECT_TRUE(holds(form, eq)) << eq;
+      for (const auto& eq : c.notHeld) EXPECT_FALSE(holds(form, eq)) << eq;
+      if (c.datesCaption) {
+        EXPECT_EQ(form.text("?APL:SelectedDates"), c.datesCaption);
+      }
+      if (c.family == std::string(pr::kGstFamily)) {   // all customers: their range shown, not usable
+        EXPECT_FALSE(form.hidden("?APL:RefFrom"));
+        EXPECT_TRUE(form.disabled("?APL:RefFrom"));
+      }
+      form.press("?Cancel");
+    });
+    GlobalRequest = 1;
+    if (c.family == std::string(pr::kProofFamily)) twkap::UpdateAPProofLimits();
+    else if (c.family == std::string(pr::kTaxFamily)) twkap::UpdateAPTaxReportLimits();
+    else twkap::UpdateGSTPSTLimits();
+  }
+}
+
+// A report printed straight to the printer, from the format list or by the form's Save and Print,
+// turns the preview back on for the next report.
+TEST_F(ProofWindows, PrintingDirectlyTurnsThePreviewBackOn) {
+  receivablesInvoice("AR-1", 500, 0, 10500);   // a page to print
+  APLimitsRecord g;
+  pr::primeFormat(g, pr::kGstFamily);
+  saved(g, "Direct");
+  struct Case {
+    const char* what;
+    bool form;   // Save and Print on the format's form, else Print on the list
+  } cases[] = {{"from the list", false}, {"by Save and Print", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pdf = (dir_ / (std::string(c.what) + ".pdf")).string();
+    GLO.PrintPreview = 0;
+    drv.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
+      s.select("?Browse:1", 1);
+      if (c.form) {
+        drv.onOpen("Changing a GST / PST Report", [&](ui::Screen& f) {
+          drv.answerPrintToFile(pdf);
+          drv.onOpen("Printing Report", [](ui::Screen&) {});
+          f.press("?SaveAndPrint");
+          f.press("?Cancel");
+        });
+        s.press("?Change");
+      } else {
+        drv.answerPrintToFile(pdf);
+        drv.onOpen("Printing Report", [](ui::Screen&) {});
+        s.press("?Print");
+      }
+      s.close();
+    });
+    twkap::BrowseGSTPSTLimits();
+    EXPECT_NE(twk_test::pdfText(pdf).find("AR-1"), std::string::npos) << "printed";
+    EXPECT_EQ(GLO.PrintPreview, 1);
   }
 }
 
