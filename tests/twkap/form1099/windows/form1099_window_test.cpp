@@ -927,7 +927,26 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
     d.answerMenu(1);
     d.answer(5);   // "Cancel"
     s.click("?Browse:1", 20, 12, ui::MouseRight);
-    s.press("?Close");
+
+    // the options saved at another station since this window read them: what the window holds is
+    // not saved, and neither Print nor a sample prints on options it could not save
+    {
+      APLimitsRecord o;
+      int64_t row = 0, revision = 0;
+      ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+      ReadStamp read{row, revision};
+      o.LienCPFilename = "Other Station";
+      ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+    }
+    const auto refusedLast = [&] { return !d.shown().empty() && d.shown().back().find("options were not saved") != std::string::npos; };
+    s.press("?TagAll");
+    d.answer(1);
+    s.press("?Print");
+    EXPECT_TRUE(refusedLast()) << d.shown().back();
+    d.answer(1);
+    s.press("?AlignINT");
+    EXPECT_TRUE(refusedLast()) << d.shown().back();
+    s.close();
   });
   menuEntry().run();
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
