@@ -675,6 +675,18 @@ TEST_F(Windows1099, TheChosenBoxAloneReportsTheYearsAmount) {
   ASSERT_EQ(APV.Print1099Box, f1099::kHandAllocated);
   ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) { v.Print1099Box = 10; }));
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 9; }));
+  {   // the options window's list shows each vendor's form and box
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      const auto rows = s.rows("?Browse:1");
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_EQ(rows[0][5] + " " + rows[0][6], "INT 9");
+      EXPECT_EQ(rows[1][5] + " " + rows[1][6], "MISC 10");
+      s.close();
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
 
   struct Case {
     uint32_t vendor;
@@ -936,6 +948,7 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
       ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
       ReadStamp read{row, revision};
       o.LienCPFilename = "Other Station";
+      o.PayStatusOpen = 1;
       ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
     }
     const auto refusedLast = [&] { return !d.shown().empty() && d.shown().back().find("options were not saved") != std::string::npos; };
@@ -943,6 +956,11 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
     d.answer(1);
     s.press("?Print");
     EXPECT_TRUE(refusedLast()) << d.shown().back();
+    // (no form was ticked here: Print ticked the forms of the vendors tagged, the NEC and the MISC,
+    // whose print heights it opened)
+    EXPECT_FALSE(s.disabled("?APL:LabelFormat"));
+    EXPECT_FALSE(s.disabled("?APL:JobFrom"));
+    EXPECT_TRUE(s.disabled("?APL:JobTo"));
     d.answer(1);
     s.press("?AlignINT");
     EXPECT_TRUE(refusedLast()) << d.shown().back();
