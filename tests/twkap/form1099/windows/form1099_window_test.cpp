@@ -588,6 +588,14 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
       f.press("?Cancel");
     });
     s.press("?Insert");
+    // a row added for another year writes no change note
+    d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) {
+      f.type("?APH:VendorID", "1");
+      f.type("?APH:Year", "2025");
+      f.type("?APH:Amount", "10.00");
+      f.press("?OK");
+    });
+    s.press("?Insert");
     // Alt+I adds as the Add button does
     d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) { f.press("?Cancel"); });
     s.key("?Browse:1", ui::AltKey | ui::letterKey('I'));
@@ -602,6 +610,13 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
   EXPECT_NE(note.find("> Amount paid in 2026 was changed from 2,500.00 to 2,750.00."), std::string::npos) << note;
   EXPECT_NE(note.find("> Federal ID was changed from '123-45-6789' to '98-1112223'."), std::string::npos) << note;
   EXPECT_NE(note.find("> 1099 Type switched to 1099-NEC"), std::string::npos) << note;
+  EXPECT_NE(note.find("> 1099 Box changed from 10 to 1"), std::string::npos) << note;
+  for (const auto& n : all<NotesRecord>("Notes")) {
+    EXPECT_FALSE(n.VendorID == 1 && n.Note.str().find("Amount paid") != std::string::npos) << "no note for a row added: " << n.Note.str();
+  }
+  bool added = false;
+  for (const auto& h : all<APHistRecord>("APHist")) added |= h.VendorID == 1 && h.Year == 2025 && h.Amount.value() == rt::Decimal(10);
+  EXPECT_TRUE(added);
   for (const auto& v : all<APVendorRecord>("APVendor"))
     if (v.VendorID == 2) {
       EXPECT_EQ(rt::clip(v.FederalID.str()), "98-1112223") << "the federal id typed on the form is the vendor's";
@@ -611,6 +626,69 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
   int rows = 0;
   for (const auto& h : all<APHistRecord>("APHist")) rows += h.VendorID == 2 && h.Year == 2026;
   EXPECT_EQ(rows, 1);
+}
+
+// A row opened to look at: OK writes neither the row nor the vendor, whatever was clicked on it.
+TEST_F(Windows1099, HistoryFormOpenedToLookAtWritesNothing) {
+  APH.VendorID = 2;
+  APH.Year = 2026;
+  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  ui::Driver d;
+  d.onOpen("Viewing a Vendor Record", [&](ui::Screen& f) {
+    f.choose("?APV:Print1099", 3);   // 1099-INT
+    f.press("?OK");
+  });
+  GlobalRequest = ui::ViewRecord;
+  UpdateAPHist();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(GlobalResponse, ui::RequestCancelled);
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == 2) {
+      EXPECT_EQ(v.Print1099, 1);
+      EXPECT_EQ(v.Print1099Box, 10);
+    }
+  for (const auto& n : all<NotesRecord>("Notes")) {
+    EXPECT_FALSE(n.VendorID == 2 && n.Note.str().find("1099-INT") != std::string::npos) << n.Note.str();
+  }
+}
+
+// The change note follows the company's option: never, always, or asked on every OK, where only Yes
+// makes one.
+TEST_F(Windows1099, TheChangeNoteFollowsTheCompanysOptionAndTheAnswer) {
+  struct Case {
+    const char* what;
+    uint8_t option;
+    const char* answer;   // to "Add Note?" ("" when not asked)
+    const char *amount, *shown;
+    bool noted;
+  } cases[] = {
+      {"never", 0, "", "2600.00", "2,600.00", false},
+      {"always", 1, "", "2700.00", "2,700.00", true},
+      {"asked, Yes", 2, "&Yes", "2800.00", "2,800.00", true},
+      {"asked, No", 2, "&No", "2900.00", "2,900.00", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.VendorChangeNotes = c.option; });
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      s.select("?Browse:1", 2);
+      d.onOpen("Changing a Vendor Record", [&](ui::Screen& f) {
+        f.type("?APH:Amount", c.amount);
+        if (*c.answer) d.answer(std::string(c.answer));
+        f.press("?OK");
+      });
+      s.press("?Change");
+      s.close();
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(showed(d, "Add Note?"), *c.answer != 0);
+    const std::string to = std::string(" to ") + c.shown + ".";
+    bool noted = false;
+    for (const auto& n : all<NotesRecord>("Notes")) noted |= n.VendorID == 2 && n.Note.str().find(to) != std::string::npos;
+    EXPECT_EQ(noted, c.noted) << to;
+  }
 }
 
 TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
@@ -675,6 +753,18 @@ TEST_F(Windows1099, TheChosenBoxAloneReportsTheYearsAmount) {
   ASSERT_EQ(APV.Print1099Box, f1099::kHandAllocated);
   ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) { v.Print1099Box = 10; }));
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 9; }));
+  {   // the options window's list shows each vendor's form and box
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      const auto rows = s.rows("?Browse:1");
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_EQ(rows[0][5] + " " + rows[0][6], "INT 9");
+      EXPECT_EQ(rows[1][5] + " " + rows[1][6], "MISC 10");
+      s.close();
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
 
   struct Case {
     uint32_t vendor;
@@ -927,7 +1017,32 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
     d.answerMenu(1);
     d.answer(5);   // "Cancel"
     s.click("?Browse:1", 20, 12, ui::MouseRight);
-    s.press("?Close");
+
+    // the options saved at another station since this window read them: what the window holds is
+    // not saved, and neither Print nor a sample prints on options it could not save
+    {
+      APLimitsRecord o;
+      int64_t row = 0, revision = 0;
+      ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+      ReadStamp read{row, revision};
+      o.LienCPFilename = "Other Station";
+      o.PayStatusOpen = 1;
+      ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+    }
+    const auto refusedLast = [&] { return !d.shown().empty() && d.shown().back().find("options were not saved") != std::string::npos; };
+    s.press("?TagAll");
+    d.answer(1);
+    s.press("?Print");
+    EXPECT_TRUE(refusedLast()) << d.shown().back();
+    // (no form was ticked here: Print ticked the forms of the vendors tagged, the NEC and the MISC,
+    // whose print heights it opened)
+    EXPECT_FALSE(s.disabled("?APL:LabelFormat"));
+    EXPECT_FALSE(s.disabled("?APL:JobFrom"));
+    EXPECT_TRUE(s.disabled("?APL:JobTo"));
+    d.answer(1);
+    s.press("?AlignINT");
+    EXPECT_TRUE(refusedLast()) << d.shown().back();
+    s.close();
   });
   menuEntry().run();
   for (const auto& f : d.failures()) ADD_FAILURE() << f;

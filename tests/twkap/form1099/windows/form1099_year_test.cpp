@@ -317,6 +317,22 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
       EXPECT_NE(refused->find("Vendor 2 (Vendor 2): the boxes allocated by hand add up to 2,500.00, 1,000.00 less than the 3,500.00 paid in 2026"),
                 std::string::npos)
           << *refused;
+      // the forms it is not on print without it: the 1099-NEC and the 1099-INT alone
+      s.check("?APL:PayStatusReady", false);
+      s.check("?APL:PayStatusPaid", false);
+      for (const char* name : {"NEC-alone", "INT-alone"}) {
+        d.onOpen("Generating Report", [](ui::Screen&) {});
+        d.answer(1);   // load the forms
+        d.answer(std::string("Generate PDF File"));
+        d.answerFile((dir_ / (std::string(name) + ".pdf")).string());
+        d.onOpen("Please Wait...", [](ui::Screen&) {});
+        d.answer(std::string("&No"));
+      }
+      s.press("?Print");
+      EXPECT_TRUE(std::filesystem::exists(dir_ / "NEC-alone.pdf"));
+      EXPECT_TRUE(std::filesystem::exists(dir_ / "INT-alone.pdf"));
+      s.check("?APL:PayStatusReady", true);
+      s.check("?APL:PayStatusPaid", true);
       // the file neither
       d.onOpen("Electronic 1099", [&](ui::Screen& e) { generate(d, e, dir_.string(), "irs.txt"); });
       s.press("?Electronic");

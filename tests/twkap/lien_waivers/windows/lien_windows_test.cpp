@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 
@@ -353,6 +354,9 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
     s.select("?TrackList", 1);
     d.onNext([&](ui::Screen& f) {
       f.type("?APLW:DateSent", "04/01/2026");
+      f.type("?APLW:CheckNumber", "7781");
+      f.type("?APLW:CheckDate", "03/27/26");
+      f.type("?APLW:Comments", "Mailed with the April check");
       f.check("?ConditionalProgress", true);
       pdfFrom(d, pdf("b.pdf"));
       f.press("?Print");
@@ -360,6 +364,10 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
     });
     s.press("?TrackChange");
     EXPECT_EQ(s.cell("?TrackList", 1, 5), "Waiver sent");
+    // the tracking list sent to a text file: the waiver's vendor by name and the date it was sent
+    d.answer(3);   // "&Text File"
+    d.answerFile(pdf("tracking.txt"));
+    s.press("?SendTo");
     s.close();
   });
   LimitLienWaivers();
@@ -367,6 +375,21 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   int sent = 0;
   for (const auto& w : all<APLienRecord>("APLien")) sent += w.DateSent == rt::date(4, 1, 2026);
   EXPECT_EQ(sent, 1);
+  std::ifstream listed(pdf("tracking.txt"));
+  const std::string lines((std::istreambuf_iterator<char>(listed)), std::istreambuf_iterator<char>());
+  // what else the form edits is the waiver's
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (w.DateSent == rt::date(4, 1, 2026)) {
+      std::string vendorName;
+      for (const auto& v : all<APVendorRecord>("APVendor"))
+        if (v.VendorID == w.VendorID) vendorName = rt::clip(v.VendorName.str());
+      ASSERT_FALSE(vendorName.empty());
+      EXPECT_NE(lines.find(vendorName + "\t"), std::string::npos) << lines;
+      EXPECT_NE(lines.find("\t04/01/26\t"), std::string::npos) << lines;
+      EXPECT_EQ(rt::clip(w.CheckNumber.str()), "7781");
+      EXPECT_EQ(w.CheckDate, rt::date(3, 27, 2026));
+      EXPECT_EQ(rt::clip(w.Comments.str()), "Mailed with the April check");
+    }
   const std::string text = twk_test::pdfText(pdf("b.pdf"));
   EXPECT_NE(text.find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos) << text;
   expectLayout(pdf("b.pdf"), lien::Layout::B);
