@@ -145,6 +145,11 @@ TEST_F(POImport, TheBuiltInSourceOfTheOtherProductNameCannotBeDeleted) {
   EXPECT_FALSE(pi::deleteSource(s[0]));
   EXPECT_EQ(shown.empty() ? "" : shown.back(), "Cannot Delete");
   EXPECT_EQ(pi::sources(false).size(), 1u);
+  // the company's own built-in source is made beside it
+  ASSERT_TRUE(pi::ensureBuiltInSource());
+  bool made = false;
+  for (const auto& each : pi::sources(false)) made = made || rt::clip(each.ReportTitle.str()) == pi::kBuiltInTitle;
+  EXPECT_TRUE(made);
 }
 
 TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
