@@ -81,12 +81,14 @@ TEST_F(InvoiceImport, NumbersStoredSinceThePreviewAreLookedForAgainWhenWriting) 
       {"a number posted in small letters", 1, "a-1", true, "Invoice No: A-1 of vendor 1 is already posted as a-1 (stored"},
       {"another vendor's number in a batch", 3, "A-2", false, ""},
       {"another vendor's number posted", 3, "B-3", true, ""},
+      {"the first vendor's second number in a batch", 1, "C-4", false, "Invoice No: C-4 of vendor 1 is already in batch 2 (stored"},
   };
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.name);
     const std::string n = std::to_string(k);
-    const std::string rows = "1,A-" + n + ",6/4/2026,1,100,5100,\"first\"\r\n2,B-" + n + ",6/4/2026,3,10,6000,\"second\"\r\n";
+    const std::string rows = "1,A-" + n + ",6/4/2026,1,100,5100,\"first\"\r\n2,B-" + n + ",6/4/2026,3,10,6000,\"second\"\r\n" +
+                             "1,C-" + n + ",6/4/2026,2,10,6000,\"third\"\r\n";
     Preview p = previewInvoices(mergedRows(file("since.csv", rows)), 1);
     ASSERT_EQ(errorsOf(p), "");
     enterIn(2);
@@ -104,7 +106,7 @@ TEST_F(InvoiceImport, NumbersStoredSinceThePreviewAreLookedForAgainWhenWriting) 
       EXPECT_EQ(batchInvoices(1).size(), before);
     } else {
       EXPECT_TRUE(o.written) << o.problem;
-      EXPECT_EQ(batchInvoices(1).size(), before + 2);
+      EXPECT_EQ(batchInvoices(1).size(), before + 3);
     }
   }
 }

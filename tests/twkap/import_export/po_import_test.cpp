@@ -28,6 +28,7 @@ TEST(POLayout, EntriesPartsAndWidths) {
       {"R100VI00PB", {"R1", "VI"}, {}},             // a trailing piece shorter than four is ignored
       {"0005ZZ05VI06", {"00", "ZZ", "VI"}, {}},
       {"D108####D108", {"D1"}, {"D1"}},
+      {"VIx5PN05", {"VI", "PN"}, {}},   // a width that is not a number reads as 0
   };
   for (const auto& c : cases) {
     const auto l = pi::parseLayout(c.layout);
@@ -55,9 +56,19 @@ TEST(POLayout, EntriesPartsAndWidths) {
   EXPECT_EQ(pi::checkSource(JCLimitsRecord(), wide, false).title, "Invalid Field Layout") << "the source is refused, not saved without a layout";
   // widths of one and two digits, each written in two
   EXPECT_EQ(pi::writeLayout(pi::parseLayout("VI09PN10DE99####R200"), why), "VI09PN10DE99####R200");
+  EXPECT_EQ(pi::parseLayout("VIx5PN05").header.front().width, 0);
+  pi::Layout negative;
+  negative.header.push_back({"VI", -1});
+  EXPECT_EQ(pi::writeLayout(negative, why), "");
   pi::Layout many;
   many.header.assign(125, {"00", 1});
   EXPECT_EQ(pi::writeLayout(many, why), "");
+  EXPECT_EQ(why, "A source holds at most 124 fields in all.");
+  many.header.assign(100, {"00", 1});
+  many.detail.assign(25, {"00", 1});
+  EXPECT_EQ(pi::writeLayout(many, why), "") << "the fields of both parts count";
+  many.header.assign(99, {"00", 1});
+  EXPECT_EQ(pi::writeLayout(many, why).size(), 500u) << "124 fields and the separator fill the layout";
   pi::Layout none;
   EXPECT_EQ(pi::writeLayout(none, why), "####");
 }
@@ -116,6 +127,29 @@ TEST_F(POImport, TheBuiltInSourceOfALongProductNameIsMadeOnce) {
   EXPECT_EQ(rt::clip(s[0].JobTo.str()), "MM/DD/YYYY");
   EXPECT_EQ(rt::clip(s[0].FieldLayout.str()), pi::kBuiltInLayout);
   EXPECT_EQ(s[0].ChangeOrderDetail + s[0].TypeB + s[0].TypeL, 0);
+}
+
+// The built-in source a company made while it ran without job cost under the product name Morvane
+// cannot be deleted either, whatever the company's mode and product name are now.
+TEST_F(POImport, TheBuiltInSourceOfTheOtherProductNameCannotBeDeleted) {
+  const std::string name = rt::clip(GNAME.str());
+  GNAME = "Morvane";
+  twk_test::setCompanyModes(false, false);
+  ASSERT_TRUE(pi::ensureBuiltInSource());
+  twk_test::setCompanyModes(false, true);
+  GNAME = name;
+  const auto s = pi::sources(false);
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(rt::clip(s[0].ReportTitle.str()), pi::kOtherBuiltInTitle);
+  shown.clear();
+  EXPECT_FALSE(pi::deleteSource(s[0]));
+  EXPECT_EQ(shown.empty() ? "" : shown.back(), "Cannot Delete");
+  EXPECT_EQ(pi::sources(false).size(), 1u);
+  // the company's own built-in source is made beside it
+  ASSERT_TRUE(pi::ensureBuiltInSource());
+  bool made = false;
+  for (const auto& each : pi::sources(false)) made = made || rt::clip(each.ReportTitle.str()) == pi::kBuiltInTitle;
+  EXPECT_TRUE(made);
 }
 
 TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
@@ -205,6 +239,7 @@ std::vector<uint32_t> enterPOs(ImportCompany& c) {
     h.IssueDate = rt::date(1, 2, 2025);
     h.ShipToName = "Site \"B\", Lot 4";
     h.ShipToAddress1 = std::string(50, 'a');
+    if (vendor == 7) h.ShipToContact = std::string(40, 'c');   // a contact at its longest
     h.ShipToCity = "Fort Worth";
     h.ShipToState = "T";
     h.ShipVia = "Truck";
@@ -413,6 +448,14 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   EXPECT_EQ(r.headers[0].head.PreparedBy.str(), "Jos\u00e9");
   EXPECT_EQ(r.headers[0].item.UnitPrice, 25.0) << "price from amount and quantity";
   EXPECT_EQ(r.headers[0].item.Description.str(), "Caf\u00e9");
+
+  // the ship-to vendor, the ship-to customer and the ship-via each from its own code
+  r = pi::readSourceFiles(source(2, "C", "VI00SV00SC00VA00ta00ac00", file("s.csv", "7,8,12,Truck,100,5200\n")));
+  ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
+  ASSERT_EQ(r.headers.size(), 1u);
+  EXPECT_EQ(r.headers[0].head.ShipToVendor, 8u);
+  EXPECT_EQ(r.headers[0].head.ShipToCustomer, 12u);
+  EXPECT_EQ(r.headers[0].head.ShipVia.str(), "Truck");
 
   // an empty file reads nothing, and says so
   r = pi::readSourceFiles(source(1, "C", pi::kBuiltInLayout, file("e.txt", "")));
