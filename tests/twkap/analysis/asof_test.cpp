@@ -355,6 +355,34 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
 }
 
 // Vendors by name or number, then each vendor's invoices by the chosen key.
+// The job an entry prints: in the standard format "Multiple" when the invoice's lines carry two
+// jobs, else the invoice's own; other formats print the invoice's job.
+TEST_F(OpenAsOf, AnInvoiceOfTwoJobsPrintsMultipleInTheStandardFormat) {
+  struct Case {
+    const char* what;
+    Inv inv;
+    bool standard;
+    const char* job;
+  };
+  const Case cases[] = {
+      {"lines of two jobs, standard", {.vendor = 1, .approved = 10000, .job = "J1", .secondLine = 4000, .secondJob = "J2"}, true,
+       "Multiple"},
+      {"lines of two jobs, another format", {.vendor = 1, .approved = 10000, .job = "J1", .secondLine = 4000, .secondJob = "J2"},
+       false, ""},   // the invoice of two jobs names none itself
+      {"two lines of one job", {.vendor = 1, .approved = 10000, .job = "J1", .secondLine = 4000}, true, "J1"},
+      {"one line", {.vendor = 1, .approved = 10000, .job = "J2"}, true, "J2"},
+      {"a job line and a line of no job", {.vendor = 1, .approved = 10000, .job = "J1", .secondLine = 4000, .secondJob = ""}, true,
+       "J1"},
+  };
+  std::vector<uint32_t> ids;
+  for (const Case& c : cases) ids.push_back(inPeriod(c.inv, 1));
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const an::OpenItem* i = item(an::selectOpenAsOf(asOf(1), cases[n].standard), ids[n]);
+    ASSERT_NE(i, nullptr) << cases[n].what;
+    EXPECT_EQ(i->job, cases[n].job) << cases[n].what;
+  }
+}
+
 TEST_F(OpenAsOf, OrderOfVendorsAndInvoices) {
   const uint32_t first = inPeriod({.vendor = 2, .approved = 100, .number = "B-9"}, 1);
   const uint32_t second = inPeriod({.vendor = 2, .approved = 100, .number = "A-1"}, 1);
