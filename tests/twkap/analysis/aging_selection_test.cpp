@@ -336,6 +336,23 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[readyWithRetention].back().expiry, "");
   EXPECT_EQ(lines[readyNoDiscount].back().discount, 0);
   EXPECT_EQ(lines[readyNoDiscount].back().expiry, "") << "an offer the selection does not take has no date beside it";
+
+  // Limited by paid date to the first of its two checks, the paid invoice is not settled in this run:
+  // the check's line, then an open line for what the later check paid, open as of the range.
+  APLimitsRecord byPaidDate = format();
+  byPaidDate.SelectedDates = 1;
+  byPaidDate.DateLimitType = "P";
+  byPaidDate.DateFrom = byPaidDate.DateTo = kToday - 20;
+  std::vector<an::StandardLine> firstCheckOnly;
+  for (const auto& sec : an::buildStandard(byPaidDate, select(byPaidDate), kToday).sections)
+    for (const auto& v : sec.vendors)
+      for (const auto& l : v.lines)
+        if (l.invoiceId == paidInFull) firstCheckOnly.push_back(l);
+  ASSERT_EQ(firstCheckOnly.size(), 2u);
+  EXPECT_EQ(firstCheckOnly[0].amount, 6000);
+  EXPECT_EQ(firstCheckOnly[0].payInfo, rt::clip(rt::format((long long)kToday - 20, "@d01")) + " Ck#501");
+  EXPECT_EQ(firstCheckOnly[1].amount, 4000);
+  EXPECT_EQ(firstCheckOnly[1].payInfo, "Open (Pay:_________)") << "not the paid text of a check outside the range";
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {

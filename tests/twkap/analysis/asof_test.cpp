@@ -355,29 +355,65 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
 }
 
 // Vendors by name or number, then each vendor's invoices by the chosen key.
-TEST_F(OpenAsOf, OrderOfVendorsAndInvoices) {
-  const uint32_t first = inPeriod({.vendor = 2, .approved = 100, .number = "B-9"}, 1);
-  const uint32_t second = inPeriod({.vendor = 2, .approved = 100, .number = "A-1"}, 1);
-  const uint32_t other = inPeriod({.vendor = 1, .approved = 100, .number = "C-1"}, 1);
-  auto order = [&](const char* vendorOrder, const char* invoiceOrder) {
-    APLimitsRecord f = asOf(1);
-    f.CostCodeTo = vendorOrder;
-    f.InvoicePrintOrder = invoiceOrder;
-    std::vector<uint32_t> ids;
-    for (const auto& i : an::selectOpenAsOf(f, true).items) ids.push_back(i.invoiceId);
-    return ids;
+// The job an entry prints: in the standard format "Multiple" when the invoice's lines carry two
+// jobs, else the invoice's own; other formats print the invoice's job.
+TEST_F(OpenAsOf, AnInvoiceOfTwoJobsPrintsMultipleInTheStandardFormat) {
+  struct Case {
+    const char* what;
+    Inv inv;
+    bool standard;
+    const char* job;
   };
-  EXPECT_EQ(order("N", "P"), (std::vector<uint32_t>{other, first, second}));
-  EXPECT_EQ(order("N", "N"), (std::vector<uint32_t>{other, second, first}));
-  // by name: vendor 1 and 2's names decide
-  APVendorRecord v1, v2;
-  for (const auto& v : all<APVendorRecord>("APVendor")) {
-    if (v.VendorID == 1) v1 = v;
-    if (v.VendorID == 2) v2 = v;
+  const Case cases[] = {
+      {"lines of two jobs, standard", {.vendor = 1, .approved = 10000, .job = "J1", .secondLine = 4000, .secondJob = "J2"}, true,
+       "Multiple"},
+      {"lines of two jobs, another format", {.vendor = 1, .approved = 10000, .job = "J1", .secondLine = 4000, .secondJob = "J2"},
+       false, ""},   // the invoice of two jobs names none itself
+      {"two lines of one job", {.vendor = 1, .approved = 10000, .job = "J1", .secondLine = 4000}, true, "J1"},
+      {"one line", {.vendor = 1, .approved = 10000, .job = "J2"}, true, "J2"},
+      {"a job line and a line of no job", {.vendor = 1, .approved = 10000, .job = "J1", .secondLine = 4000, .secondJob = ""}, true,
+       "J1"},
+  };
+  std::vector<uint32_t> ids;
+  for (const Case& c : cases) ids.push_back(inPeriod(c.inv, 1));
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const an::OpenItem* i = item(an::selectOpenAsOf(asOf(1), cases[n].standard), ids[n]);
+    ASSERT_NE(i, nullptr) << cases[n].what;
+    EXPECT_EQ(i->job, cases[n].job) << cases[n].what;
   }
-  const bool oneFirst = rt::upper(rt::clip(v1.VendorName.str())) <= rt::upper(rt::clip(v2.VendorName.str()));
-  EXPECT_EQ(order("X", "P"), oneFirst ? (std::vector<uint32_t>{other, first, second})
-                                      : (std::vector<uint32_t>{first, second, other}));
+}
+
+TEST_F(OpenAsOf, OrderOfVendorsAndInvoices) {
+  // vendor 2's name comes first by name, vendor 1 first by number; vendor 2's invoice A-1 comes
+  // first by id and by number, B-9 first by date
+  vendorChanged(1, [](APVendorRecord& v) { v.VendorName = "Zenith Supply"; });
+  vendorChanged(2, [](APVendorRecord& v) { v.VendorName = "acme lumber"; });
+  const uint32_t first = posted({.vendor = 2, .approved = 100, .number = "A-1", .date = dayOf(1, 8)});
+  const uint32_t second = posted({.vendor = 2, .approved = 100, .number = "B-9", .date = dayOf(1, 3)});
+  const uint32_t other = posted({.vendor = 1, .approved = 100, .number = "C-1", .date = dayOf(1, 5)});
+  using Ids = std::vector<uint32_t>;
+  struct Case {
+    const char *vendorOrder, *invoiceOrder;
+    Ids listed;
+  };
+  const Case cases[] = {
+      {"N", "P", {other, first, second}},
+      {"N", "N", {other, first, second}},
+      {"N", "D", {other, second, first}},
+      {"A", "P", {first, second, other}},
+      {"A", "D", {second, first, other}},
+      {"X", "P", {first, second, other}},   // any other vendor order is by name
+      // any other invoice order sorts nothing: vendors as read, by name, each one's invoices by key
+      {"N", "E", {first, second, other}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = asOf(1);
+    f.CostCodeTo = c.vendorOrder;
+    f.InvoicePrintOrder = c.invoiceOrder;
+    Ids ids;
+    for (const auto& i : an::selectOpenAsOf(f, true).items) ids.push_back(i.invoiceId);
+    EXPECT_EQ(ids, c.listed) << c.vendorOrder << " " << c.invoiceOrder;
+  }
 }
 
 // A format saved with job limits, job tests or an invoice type while the company kept job cost:

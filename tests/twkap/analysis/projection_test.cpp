@@ -20,11 +20,15 @@ TEST(ProjectionRows, TheRowOfADate) {
   const auto rows = an::projectionRows(T);
   ASSERT_EQ(rows.size(), 82u);
   EXPECT_EQ(rows[0].date, T - 90);
+  EXPECT_EQ(rows[1].date, T - 60);
+  EXPECT_EQ(rows[2].date, T - 30);
   EXPECT_EQ(rows[3].date, T);
   EXPECT_EQ(rows[4].date, T + 1);
   EXPECT_EQ(rows[33].date, T + 30);
   EXPECT_EQ(rows[34].date, T + 37);
   EXPECT_EQ(rows[76].date, T + 331);
+  EXPECT_EQ(rows[81].recordId, 82u) << "the future row is numbered as the others";
+  EXPECT_EQ(rows[81].date, T + 366);
   // every day of a row falls in that row
   for (const auto& r : rows)
     if (r.recordId >= 4 && r.recordId <= 81) {
