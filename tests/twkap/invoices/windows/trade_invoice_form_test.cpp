@@ -994,6 +994,41 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
   EXPECT_EQ(waivers[1].CurrentRun, 1);
 }
 
+// An alignment check the printing refuses says why, between its two paper prompts; the invoice is
+// not stored or counted.
+TEST_F(TradeForm, AnAlignmentCheckThePrintingRefusesSaysWhy) {
+  checkingAccount("1010", "Operating", 300);
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.CheckFormat = "9020";
+  put("Systems", sys);
+  instantChecksAllowed();
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
+  checks::registerCheckLayout("PrintAP9020", [](const checks::CheckLayoutCall&) {
+    checks::CheckLayoutResult refused;
+    refused.problem = "The printer is out of check stock.";
+    return refused;
+  });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1010");
+    f.type("?APIB:CheckNo", "300");
+    drv.answer(1);   // "Print Check?"
+    drv.answer(4);   // "&Alignment"
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper?", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(1);   // the printing's refusal
+    f.press("?PRINTCHECK");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  EXPECT_EQ(drv.shown().empty() ? std::string() : drv.shown().back(), "message|Print Check?|The printer is out of check stock.");
+  EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 0);
+}
+
 // The lien waiver of an instant check: made and offered for printing; not made again for a check
 // that has one (nothing said); and, when the store refuses it, the refusal told, the check printed
 // and counted all the same, and no waiver offered.
