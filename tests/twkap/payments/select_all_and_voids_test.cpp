@@ -694,6 +694,10 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
       // the void keeps the first ten characters of the account: the check is found by them
       {"a check from an account of twelve characters voided", {}, 50000, {{{"7H01", 0, 50000, 0, kToday - 2, 0, "1000-200-300"}}}, "7H01",
        "", 0, 50000},
+      // one number from two accounts is two checks, each posted once and voided on its own (the void
+      // list offers the first posted first)
+      {"the first of two hand checks of one number from two accounts posted together voided", {}, 50000,
+       {{{"7J01", 0, 50000, 0, kToday - 2}, {"7J01", 1, 10000, 0, kToday - 2, 0, "1010"}}}, "7J01", "", 0, 50000},
   };
   GLMasterRecord longAccount;   // the ledger's
   longAccount.Account = "1000-200-300";
