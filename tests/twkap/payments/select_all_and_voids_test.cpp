@@ -654,6 +654,7 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
     long long amount, retention;
     int32_t date;
     long long discount = 0;
+    const char* account = "";   // a hand check's checking account other than 1000
   };
   const struct {
     const char* what;
@@ -706,10 +707,22 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
       {"the last check voided, two checks of one posting standing", {}, 50000,
        {{{"7701", 0, 20000, 0, kToday - 3}, {"7702", 0, 10000, 0, kToday - 3}}, {{"7703", 0, 20000, 0, kToday - 1}}}, "7703", "7702", 0,
        20000},
-      // last: the vendor keeps its own payables account
+      // its vendor (1) keeps its own payables account: no later case is vendor 1's
       {"the check of an invoice kept without its payables account voided, its vendor since given an account of its own", {}, 50000,
        {{{"7G01", 0, 50000, 0, kToday - 2}}}, "7G01", "", 0, 50000, true},
+      // the void keeps the first ten characters of the account: the check is found by them
+      {"a check from an account of twelve characters voided", {}, 50000, {{{"7H01", 0, 50000, 0, kToday - 2, 0, "1000-200-300"}}}, "7H01",
+       "", 0, 50000},
+      // one number from two accounts is two checks, each posted once and voided on its own (the void
+      // list offers the first posted first)
+      {"the first of two hand checks of one number from two accounts posted together voided", {}, 50000,
+       {{{"7J01", 0, 50000, 0, kToday - 2}, {"7J01", 1, 10000, 0, kToday - 2, 0, "1010"}}}, "7J01", "", 0, 50000},
   };
+  GLMasterRecord longAccount;   // the ledger's
+  longAccount.Account = "1000-200-300";
+  longAccount.Description = "Payroll checking";
+  longAccount.Type = "B";
+  twk_test::Records::put("GLMaster", longAccount);
   uint32_t n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -722,7 +735,22 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
       twk_test::Records::change<APInvRecord>("APInv", [&](const APInvRecord& i) { return i.InvoiceID == id; },
                                              [](APInvRecord& i) { i.APAccount = ""; });
     for (const auto& together : c.posted) {
-      for (const Check& k : together) pendingPayment(k.invoice ? other : id, k.amount, k.discount, k.retention, k.number, k.date);
+      for (const Check& k : together) {
+        if (!*k.account) {
+          pendingPayment(k.invoice ? other : id, k.amount, k.discount, k.retention, k.number, k.date);
+          continue;
+        }
+        APInvPmtRecord p;   // a hand check from that account
+        p.InvoiceID = k.invoice ? other : id;
+        p.AmountPaid = centsAmount(k.amount);
+        p.DiscountTaken = centsAmount(k.discount);
+        p.RetentionPaid = centsAmount(k.retention);
+        p.HandCheck = 1;
+        p.CheckNo = k.number;
+        p.PaidDate = k.date;
+        p.CheckingAccount = k.account;
+        savePending(p);
+      }
       postHandPayments(together[0].date);
     }
     booksAgree("the checks");

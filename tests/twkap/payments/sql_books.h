@@ -1,7 +1,8 @@
 // The books of a payments company read in SQL on its own tables, apart from the module's routines:
 // every journal balances, the payables account holds what the posted invoices still owe, the
-// retention payable account the retention they still hold, and the checking account's credits are
-// what its posted payments paid (voids taking theirs back).
+// retention payable account the retention they still hold, the checking account's credits are
+// what its posted payments paid (voids taking theirs back), and each bank row a payment links to
+// what the payments linked to it drew.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +33,18 @@ inline void sqlBooksAgree(const std::string& companyPath, const std::string& aft
   const long long paid = q.number(
       "SELECT SUM(\"AmountPaid\" + \"RetentionPaid\") FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"CheckingAccount\" = '1000'");
   EXPECT_EQ(cash, -paid) << "the checking account against the payments posted from it";
+  // The bank row a posted payment links to holds what the payments linked to it drew: a check's
+  // payments share its one row, a void's payment has its own; a payment that drew nothing (a check
+  // of a discount alone) links to none.
+  for (const auto& r : q.rows("SELECT p.\"GLTID\", SUM(p.\"AmountPaid\" + p.\"RetentionPaid\"), "
+                              "MAX(CASE WHEN g.\"DebitCredit\" = 'C' THEN g.\"Amount\" ELSE -g.\"Amount\" END) "
+                              "FROM \"APInvPmt\" p LEFT JOIN \"GLTrans\" g ON g.\"RecordID\" = p.\"GLTID\" "
+                              "WHERE p.\"Posted\" = 1 AND p.\"GLTID\" <> 0 GROUP BY p.\"GLTID\"")) {
+    const long long drew = std::stoll(r[1]);
+    EXPECT_NE(drew, 0) << "payments that drew nothing link to ledger row " << r[0];
+    ASSERT_FALSE(r[2].empty()) << "payments link to ledger row " << r[0] << ", which is not on file";
+    EXPECT_EQ(std::stoll(r[2]), drew) << "ledger row " << r[0] << " against the payments linked to it";
+  }
 }
 
 }  // namespace payments_test

@@ -332,11 +332,19 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
     const char* name;
     int32_t checkDate;   // 0: no run printed
     const char* says;
+    // the discount the check takes, the company's settings naming a discounts-taken account the
+    // ledger no longer holds
+    long long discount = 0;
   };
   const Case cases[] = {
       {"nothing printed", 0, "no printed checks"},
       {"closed period", rt::date(5, 1, 2025), "is closed"},
       {"no period", rt::date(5, 1, 2031), "No fiscal period covers 05/01/2031 ("},
+      {"the discounts account gone from the ledger", kToday, "The account 4950 of A/P payment", 20},
+  };
+  auto discountsAccount = [](const char* account) {
+    twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                             [&](SystemsRecord& s) { s.DiscountsTakenAccount = account; });
   };
   uint16_t id = 0;
   for (const auto& c : cases) {
@@ -347,16 +355,22 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
       r = post(PostCheckRun);
     } else {
       batch(++id);
-      invoice(id, 1, {{"G/L Account", "5100", 1000}});
+      const uint32_t entered = invoice(id, 1, {{"G/L Account", "5100", 1000}});
+      changeInvoice(entered, [&](APInvRecord& i) {
+        i.Discount = centsAmount(c.discount);
+        i.DiscountExpires = c.discount ? kToday + 10 : 0;
+      });
       TagQue.free();
       tag(id);
       ASSERT_TRUE(post(PostInvoiceBatches).posted);
       const uint32_t invoiceId = all<APInvRecord>("APInv").back().InvoiceID;
-      pendingPaymentOf(invoiceId, 1000, 0);
+      pendingPaymentOf(invoiceId, 1000 - c.discount, c.discount);
       checks::CheckRunState& run = printedRun(3000 + id);
       run.CheckDate = c.checkDate;
+      if (c.discount) discountsAccount("4950");
       before = Counts::now();
       const checks::RunCompletion done = checks::completeCheckRun(run, run.PayQueue, false);
+      discountsAccount("4900");
       r.posted = done.posted;
       r.problem = done.problem;
     }
