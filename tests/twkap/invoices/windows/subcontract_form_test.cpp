@@ -1496,7 +1496,9 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
     EXPECT_EQ(f.text("?APIB:DUEDATE"), "6/01/2026") << "a due date there stays";
     f.post(ui::Event::Selected, "?APIB:INVOICEDATE");
     EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "3/28/2026") << "an invoice date there stays";
+    EXPECT_EQ(f.control("?APIB:HOLDPAYMENT").value(), "1") << "held as stored";
     f.check("?APIB:PREPAID", false);
+    EXPECT_EQ(f.control("?APIB:HOLDPAYMENT").value(), "1") << "the hold is its own box, not the payment's";
     EXPECT_TRUE(f.hidden("?PaidRow"));
     EXPECT_TRUE(f.hidden("?PaidDateRow"));
     for (const char* cleared : {"?APIB:CHECKNO", "?APIB:PAIDDATE", "?APIB:CHECKINGACCOUNT"}) EXPECT_EQ(f.text(cleared), "") << cleared;
