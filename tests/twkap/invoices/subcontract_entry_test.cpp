@@ -1104,6 +1104,45 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   EXPECT_EQ(waivers[2].CheckDate, d(3, 2, 2026)) << "the check's date";
   EXPECT_EQ(waivers[2].CutoffDate, d(3, 2, 2026)) << "through the date paid";
   EXPECT_EQ(rt::clip(waivers[2].JobID.str()), rt::clip(i.JobID.str()));
+  // a write refused or failing on the way is never reported as a waiver made, and leaves the
+  // waivers as they were
+  APLienRecord marked;
+  marked.RecordID = 9;
+  marked.VendorID = 7;
+  marked.CheckNumber = "1009";
+  marked.CurrentRun = 1;
+  put("APLien", marked);
+  APInvBRecord next = i;
+  next.CheckNo = "1002";
+  twk_test::failAtEveryStep("instant check's lien waiver", path(), [&] {
+    std::string why;
+    const bool made = inv::makeInstantCheckWaiver(next, why);
+    EXPECT_EQ(made, why.empty()) << why;
+  });
+}
+
+// The posting log's row of an instant check: reported written only when it was written.
+TEST_F(Subcontract, TheInstantCheckIsLoggedOrSaidNotToBe) {
+  APInvBRecord i = subInvoice();
+  i.CheckNo = "1001";
+  i.PaidDate = d(3, 2, 2026);
+  i.CheckingAccount = "1000";
+  i.ApprovedAmount = dec("1000");
+  twk_test::failAtEveryStep("instant check's log row", path(), [&] {
+    const std::size_t before = all<PostLogRecord>("PostLog").size();
+    const bool logged = inv::logInstantCheck(i, "Stone Masons");
+    EXPECT_EQ(logged, all<PostLogRecord>("PostLog").size() == before + 1);
+  });
+  ControlRecord c;
+  c.RecordID = 1;
+  c.CompanyName = "Quarry Road Builders Ltd";
+  put("Control", c);
+  ASSERT_TRUE(inv::logInstantCheck(i, "Stone Masons"));
+  const auto rows = all<PostLogRecord>("PostLog");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Kind, 'C');
+  EXPECT_EQ(rt::clip(rows[0].Text.str()), rt::clip(inv::instantCheckLogText(i, "Stone Masons")));
+  EXPECT_EQ(rt::clip(rows[0].ControlText.str()), "Quarry Road Builders") << "the company's name, cut to its 20 places";
 }
 
 

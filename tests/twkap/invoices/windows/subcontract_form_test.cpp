@@ -1138,13 +1138,27 @@ TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
   booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
     books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
     books.UseChangeOrders = fixture.UseChangeOrders;
+    books.DefaultCheckingAccount = "1010";
   });
   account("2050", "Subcontracts payable");
   twk_test::CompanyBuilder built;
   postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
   twk_test::CompanyBuilder::booksAgree("the billing");
+  APInvPmBRecord posted;   // a check 1001 already posted
+  posted.RecordID = 1;
+  posted.CheckNo = "1001";
+  posted.Posted = 1;
+  put("APInvPmB", posted);
+  NotesRecord note;   // the job's important note
+  note.RecordID = 1;
+  note.JobID = "100";
+  note.RemindType = 9;
+  note.Heading = "Site access";
+  put("Notes", note);
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    drv.answer(1);   // "Important Job Note"
     f.type("?APIB:JOBID", "100");
+    EXPECT_TRUE(showed("Important Job Note"));
     f.type("?APIB:COSTCODE", "10");
     f.type("?APIB:INVOICENO", "R-1");
     f.type("?THISINVOICEAMOUNT", "100.00");
@@ -1153,7 +1167,19 @@ TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
     EXPECT_EQ(f.text("?GrossAmount"), "100.00");
     EXPECT_EQ(f.text("?Backcharges"), "14.55") << "the backcharge and the insurance surcharge";
     EXPECT_EQ(f.text("?ApprovedAmount"), "85.45");
+    // paid by hand check from another account than the company's, on a day of its own
+    f.check("?APIB:PREPAID", true);
+    f.type("?APIB:CHECKINGACCOUNT", "1000");
+    f.type("?APIB:PAIDDATE", "3/5/2026");
+    drv.answer(1);   // "Duplicate Check Number Warning": Yes, use it
+    f.type("?APIB:CHECKNO", "1001");
+    EXPECT_TRUE(showed("Duplicate Check Number Warning"));
+    const std::size_t before = drv.shown().size();
     f.press("?OK");
+    for (std::size_t n = before; n < drv.shown().size(); ++n) {
+      EXPECT_EQ(drv.shown()[n].find("Duplicate Check Number Warning"), std::string::npos) << "asked again by OK: " << drv.shown()[n];
+      EXPECT_EQ(drv.shown()[n].find("Important Job Note"), std::string::npos) << "shown again by OK: " << drv.shown()[n];
+    }
   });
   invoices::loadBatch(1, APB);
   ui::GlobalRequest = ui::InsertRecord;
@@ -1166,6 +1192,9 @@ TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
     EXPECT_EQ(i.BackCharged.value(), dec("12.00"));
     EXPECT_EQ(i.ApprovedAmount.value(), dec("85.45"));
     EXPECT_EQ(invoices::releasedAmount(i), invoices::sumReleased(invoices::storedReleaseLines(i.InvoiceID)));
+    EXPECT_EQ(rt::clip(i.CheckingAccount.str()), "1000") << "the account chosen, not the company's";
+    EXPECT_EQ(i.PaidDate, d(3, 5, 2026)) << "the day typed, not the invoice date";
+    EXPECT_EQ(rt::clip(i.CheckNo.str()), "1001");
   }
   EXPECT_TRUE(found) << "the retention invoice was saved";
 }
@@ -1424,13 +1453,18 @@ TEST_F(SubcontractForm, TheRetentionFormsKeypadTypesAndCaseMenus) {
 // empty paid date is today, an empty checking account the company's; the cost code names its job to
 // the cost list, and the backcharge's cost code wants its job first.
 TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
+  checkingAccount("1000", "Operating", 1001, false);
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.DefaultCheckingAccount = "1010"; });
   changeVendor7([](APVendorRecord& v) {
     v.DueType = "D";
     v.DueDays = 10;
     v.DueCutoff = 25;
+    v.DiscountType = "N";
+    v.DiscountDays = 10;
   });
   APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
+  r.Discount = dec("2");
+  r.DiscountExpires = d(4, 7, 2026);
   r.Type = "R";
   r.JobID = "100";
   r.CostCode = "10S";
@@ -1444,9 +1478,15 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
   r.BackChargeAccountType = "Job";
   r.BackChargeAccount = "10010S";   // job 100, cost code 10S
   put("APInvB", r);
+  APInvPmBRecord posted;
+  posted.RecordID = 1;
+  posted.CheckNo = "5005";
+  posted.Posted = 1;
+  put("APInvPmB", posted);
   drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     // paid by hand check: the paid fields beside the due date and the hold
-    for (const char* shown : {"?APIB:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE", "?APIB:DUEDATE", "?APIB:HOLDPAYMENT"})
+    for (const char* shown : {"?APIB:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE", "?APIB:DUEDATE", "?APIB:HOLDPAYMENT", "?PaidRow",
+                              "?PaidDateRow", "?APIB:HOLDREASON"})
       EXPECT_FALSE(f.hidden(shown)) << shown;
     f.post(ui::Event::Selected, "?APIB:DUEDATE");
     EXPECT_EQ(f.text("?APIB:DUEDATE"), "5/10/2026") << "day 10 of the month after next: the 28th is past the cut-off";
@@ -1456,11 +1496,18 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
     EXPECT_EQ(f.text("?APIB:DUEDATE"), "6/01/2026") << "a due date there stays";
     f.post(ui::Event::Selected, "?APIB:INVOICEDATE");
     EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "3/28/2026") << "an invoice date there stays";
+    EXPECT_EQ(f.control("?APIB:HOLDPAYMENT").value(), "1") << "held as stored";
     f.check("?APIB:PREPAID", false);
+    EXPECT_EQ(f.control("?APIB:HOLDPAYMENT").value(), "1") << "the hold is its own box, not the payment's";
     EXPECT_TRUE(f.hidden("?PaidRow"));
+    EXPECT_TRUE(f.hidden("?PaidDateRow"));
     for (const char* cleared : {"?APIB:CHECKNO", "?APIB:PAIDDATE", "?APIB:CHECKINGACCOUNT"}) EXPECT_EQ(f.text(cleared), "") << cleared;
+    f.type("?APIB:INVOICEDATE", "3/28/2026");
+    EXPECT_EQ(f.text("?APIB:PAIDDATE"), "") << "an open invoice has no paid date";
     f.check("?APIB:PREPAID", true);
     EXPECT_TRUE(f.hidden("?APIB:DUEDATE")) << "the box's own handling shows the paid fields instead";
+    EXPECT_FALSE(f.hidden("?PaidDateRow"));
+    EXPECT_TRUE(f.hidden("?APIB:HOLDREASON")) << "a payment made is not held";
     EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010") << "the company's checking account";
     EXPECT_EQ(f.text("?APIB:PAIDDATE"), "3/28/2026") << "paid on the invoice date";
     EXPECT_EQ(f.text("?APIB:HOLDREASON"), "") << "a payment made is held for no reason";
@@ -1468,6 +1515,21 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
     f.type("?APIB:INVOICEDATE", "3/20/2026");
     EXPECT_EQ(f.text("?APIB:DUEDATE"), "4/10/2026") << "day 10 of the next month: the 20th is before the cut-off";
     EXPECT_EQ(f.text("?APIB:PAIDDATE"), "3/20/2026");
+    EXPECT_EQ(f.text("?APIB:DISCOUNTEXPIRES"), "3/30/2026") << "the discount's last day by the terms: 10 days";
+    // without a discount the last day stays where it was
+    f.choose("?Sheet", 4);
+    f.type("?APIB:DISCOUNT", "0");
+    f.type("?APIB:INVOICEDATE", "3/25/2026");
+    EXPECT_EQ(f.text("?APIB:DISCOUNTEXPIRES"), "3/30/2026");
+    f.type("?APIB:INVOICEDATE", "3/20/2026");
+    // a check number already posted: No empties it, Yes keeps it
+    drv.answer(2);
+    f.type("?APIB:CHECKNO", "5005");
+    EXPECT_TRUE(showed("Duplicate Check Number Warning"));
+    EXPECT_EQ(f.text("?APIB:CHECKNO"), "");
+    drv.answer(1);
+    f.type("?APIB:CHECKNO", "5005");
+    EXPECT_EQ(f.text("?APIB:CHECKNO"), "5005");
     EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the stored backcharge split at the job's length";
     EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "10S");
     f.control("?APIB:PAIDDATE").text("");
@@ -1478,6 +1540,32 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
     f.control("?APIB:CHECKINGACCOUNT").update();
     f.post(ui::Event::Selected, "?APIB:CHECKINGACCOUNT");
     EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010");
+    // an account not on file is chosen from the accounts; the list closed leaves it as typed
+    int listed = 0;
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.type("?APIB:CHECKINGACCOUNT", "1999");
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1000");
+    f.type("?APIB:CHECKINGACCOUNT", "1000");
+    EXPECT_EQ(listed, 1) << "an account on file is taken as typed";
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      l.press("?Close");
+    });
+    f.type("?APIB:CHECKINGACCOUNT", "1999");
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1999");
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      l.press("?Close");
+    });
+    f.press("?CALLLOOKUP");   // the accounts opened from the button and closed: the account stays
+    EXPECT_EQ(listed, 3);
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1999");
     f.post(ui::Event::Selected, "?APIB:COSTCODE");
     EXPECT_EQ(rt::clip(JobField.str()), "100");
     EXPECT_EQ(rt::clip(ReportFilter.str()), "UpdateAPSubInv");
@@ -1526,6 +1614,13 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
     f.press("?CALLLOOKUP:CHANGEORDER");
     EXPECT_TRUE(showed("No Job Selected"));
     f.type("?APIB:JOBID", "100");
+    // typed without a cost code, the list closed without a choice: the number stays as typed, also
+    // when the job is accepted again
+    drv.onOpen("Select a Change Order", [](ui::Screen& l) { l.press("?Close"); });
+    f.type("?APIB:CHANGEORDER", "CO1");
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
+    f.type("?APIB:JOBID", "100");
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
     int listed = 0;
     const auto pick = [&listed](ui::Screen& l) {
       ++listed;
@@ -1560,6 +1655,20 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
   invoices::loadBatch(1, APB);
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
+  // an invoice stored with its change order's detail but without the number shows the number
+  APInvBRecord r = invoice(6, 1, d(3, 2, 2026), 7);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.ChangeOrderID = 12;
+  r.BackChargeAccountType = "None";
+  put("APInvB", r);
+  drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.UseChangeOrders = 0; });
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?APIB:CHANGEORDER"));
@@ -1677,6 +1786,26 @@ TEST_F(SubcontractForm, TheRetentionFormShowsThePostedInvoiceOfTheNumberThenAsks
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
   EXPECT_TRUE(viewed) << "View shows the posted invoice";
+  // the number kept at both warnings: OK saves it without asking again
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    drv.answer(2);   // keep the posted invoice's number
+    drv.answer(2);   // keep the batch's
+    f.type("?APIB:INVOICENO", "S-40");
+    f.type("?THISINVOICEAMOUNT", "100.00");
+    const std::size_t before = drv.shown().size();
+    f.press("?OK");
+    for (std::size_t n = before; n < drv.shown().size(); ++n) {
+      EXPECT_EQ(drv.shown()[n].find("Duplicate Invoice Warning"), std::string::npos) << drv.shown()[n];
+    }
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  bool saved = false;
+  for (const auto& i : all<APInvBRecord>("APInvB")) saved = saved || (i.Type.str() == "R" && rt::clip(i.InvoiceNo.str()) == "S-40");
+  EXPECT_TRUE(saved) << "the retention invoice was saved under the number kept";
 }
 
 TEST_F(SubcontractForm, ANumberPostedAndInABatchIsAskedAboutTwiceUnlessChangedAtTheFirst) {
