@@ -99,4 +99,28 @@ struct TestLayouts {
   std::vector<std::pair<std::string, CheckLayout>> saved_;
 };
 
+// Stands a layout of the test's own in for the named one until restore() or the end of the test;
+// the layout it stood in for comes back after (later tests print through the real one).
+class StandInLayout {
+ public:
+  StandInLayout(std::string name, CheckLayout layout) : name_(std::move(name)) {
+    if (const CheckLayout* real = findCheckLayout(name_)) real_ = *real;
+    registerCheckLayout(name_, std::move(layout));
+  }
+  StandInLayout(const StandInLayout&) = delete;
+  StandInLayout& operator=(const StandInLayout&) = delete;
+  ~StandInLayout() { restore(); }
+  void restore() {
+    if (restored_) return;
+    restored_ = true;
+    unregisterCheckLayout(name_);
+    if (real_) registerCheckLayout(name_, real_);
+  }
+
+ private:
+  std::string name_;
+  CheckLayout real_;
+  bool restored_ = false;
+};
+
 }  // namespace checks_test

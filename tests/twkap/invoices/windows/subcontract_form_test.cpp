@@ -871,10 +871,8 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   company.CompanyName = "Kelvro Stone and Tile Ltd.";
   put("Control", company);
   std::vector<std::string> printed;
-  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
-  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
   bool cancelPrint = false;   // the user cancels the printing of the check
-  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+  checks_test::StandInLayout standIn("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     if (cancelPrint) {
       checks::CheckLayoutResult r;
       r.cancelled = true;
@@ -940,8 +938,7 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
-  checks::unregisterCheckLayout("PrintAP9020");
-  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  standIn.restore();   // later tests print through the real layout
   EXPECT_EQ(printed, (std::vector<std::string>{"1001 90.00 S"}));
   const APInvBRecord stored = all<APInvBRecord>("APInvB").back();
   EXPECT_EQ(stored.InvoiceNo.str(), "IC-1") << "the invoice of a printed check stays in the batch";
@@ -968,9 +965,7 @@ TEST_F(SubcontractForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
   });
   instantChecksAllowed();
   std::vector<std::string> printed;
-  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
-  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
-  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+  checks_test::StandInLayout standIn("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str());
     return checks_test::testLayout(call);
   });
@@ -991,8 +986,7 @@ TEST_F(SubcontractForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
-  checks::unregisterCheckLayout("PrintAP9020");
-  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  standIn.restore();   // later tests print through the real layout
   EXPECT_EQ(printed, std::vector<std::string>{"1001"});
   const APInvBRecord stored = all<APInvBRecord>("APInvB").back();
   EXPECT_EQ(stored.InvoiceNo.str(), "");
@@ -1084,10 +1078,8 @@ TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
   checkingAccount("1000", "Operating", 1001);
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
   instantChecksAllowed();
-  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
-  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
   int printed = 0;
-  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+  checks_test::StandInLayout standIn("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     printed += int(call.run.PrintRecords.size());
     return checks_test::testLayout(call);
   });
@@ -1130,8 +1122,7 @@ TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
-  checks::unregisterCheckLayout("PrintAP9020");
-  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  standIn.restore();   // later tests print through the real layout
 }
 
 TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
@@ -1853,9 +1844,7 @@ TEST_F(SubcontractForm, ARefusedInstantCheckLeavesTheFormOnTheStoredInvoice) {
   checkingAccount("1000", "Operating", 1001);
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
   instantChecksAllowed();
-  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
-  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
-  checks::registerCheckLayout("PrintAP9020", [](const checks::CheckLayoutCall&) {
+  checks_test::StandInLayout standIn("PrintAP9020", [](const checks::CheckLayoutCall&) {
     checks::CheckLayoutResult refused;
     refused.problem = "The printer is out of check stock.";
     return refused;
@@ -1876,8 +1865,7 @@ TEST_F(SubcontractForm, ARefusedInstantCheckLeavesTheFormOnTheStoredInvoice) {
     f.press("?OK");
   });
   openOn(0, ui::InsertRecord);
-  checks::unregisterCheckLayout("PrintAP9020");
-  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  standIn.restore();   // later tests print through the real layout
   const auto stored = all<APInvBRecord>("APInvB");
   ASSERT_EQ(stored.size(), before + 1) << "stored once, by Print Check; OK saved the same record";
   EXPECT_EQ(stored.back().InstantChecksPrinted, 0);

@@ -862,9 +862,7 @@ TEST_F(TradeForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
   instantChecksAllowed();
   change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.InvoiceNo = ""; });
   std::vector<std::string> printed;
-  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
-  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
-  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+  checks_test::StandInLayout standIn("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString());
     return checks_test::testLayout(call);
   });
@@ -887,8 +885,7 @@ TEST_F(TradeForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
-  checks::unregisterCheckLayout("PrintAP9020");
-  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  standIn.restore();   // later tests print through the real layout
   EXPECT_EQ(printed, (std::vector<std::string>{"300 300.00"}));
   EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
   EXPECT_EQ(storedInvoice(5).InvoiceNo.str(), "");
@@ -928,9 +925,7 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
     ASSERT_TRUE(invoices::makeInstantCheckWaiver(earlier, problem)) << problem;
   }
   std::vector<std::string> printed;
-  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
-  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
-  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+  checks_test::StandInLayout standIn("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString());
     return checks_test::testLayout(call);
   });
@@ -973,8 +968,7 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
-  checks::unregisterCheckLayout("PrintAP9020");
-  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  standIn.restore();   // later tests print through the real layout
   EXPECT_EQ(printed, (std::vector<std::string>{"300 300.00", "300 300.00"}));
   EXPECT_EQ(paperPrompts, 2) << "the copies print between one check-stock and one plain-paper prompt";
   EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
@@ -1003,9 +997,7 @@ TEST_F(TradeForm, AnAlignmentCheckThePrintingRefusesSaysWhy) {
   sys.CheckFormat = "9020";
   put("Systems", sys);
   instantChecksAllowed();
-  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
-  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
-  checks::registerCheckLayout("PrintAP9020", [](const checks::CheckLayoutCall&) {
+  checks_test::StandInLayout standIn("PrintAP9020", [](const checks::CheckLayoutCall&) {
     checks::CheckLayoutResult refused;
     refused.problem = "The printer is out of check stock.";
     return refused;
@@ -1023,8 +1015,7 @@ TEST_F(TradeForm, AnAlignmentCheckThePrintingRefusesSaysWhy) {
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
-  checks::unregisterCheckLayout("PrintAP9020");
-  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  standIn.restore();   // later tests print through the real layout
   EXPECT_EQ(drv.shown().empty() ? std::string() : drv.shown().back(), "message|Print Check?|The printer is out of check stock.");
   EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 0);
 }
@@ -1043,9 +1034,7 @@ TEST_F(TradeForm, TheLienWaiverOfAnInstantCheckIsMadeOnceAndARefusalIsTold) {
   change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
   for (uint32_t d = 1; d <= 3; ++d)   // the lines' one job becomes the invoice's
     change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [](APDetBRecord& l) { l.JobID = "J100"; });
-  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
-  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
-  checks::registerCheckLayout("PrintAP9020", [](const checks::CheckLayoutCall& call) { return checks_test::testLayout(call); });
+  checks_test::StandInLayout standIn("PrintAP9020", [](const checks::CheckLayoutCall& call) { return checks_test::testLayout(call); });
   // the store's own library, to make a trigger in the company file
   const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
   const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
@@ -1116,8 +1105,7 @@ TEST_F(TradeForm, TheLienWaiverOfAnInstantCheckIsMadeOnceAndARefusalIsTold) {
     for (const auto& w : all<APLienRecord>("APLien")) waivers += w.VendorID == 7 && w.CheckNumber.str() == c.check;
     EXPECT_EQ(waivers, c.waiversAfter);
   }
-  checks::unregisterCheckLayout("PrintAP9020");
-  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  standIn.restore();   // later tests print through the real layout
 }
 
 // The default job: by number, by part of its name, or from the job list; closed and inactive jobs
