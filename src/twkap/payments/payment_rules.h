@@ -136,7 +136,7 @@ long long sharesTotal(const std::vector<LineShare>& lines);
 long long unpaidTotal(const std::vector<LineShare>& lines);
 // Payment in full: every line its unpaid amount, the last the rest of `amount`. `opening`: lines
 // owing less than nothing take part too; else the lines owing in the amount's direction (a credit's
-// amount below zero over its lines below zero).
+// amount below zero over its lines below zero). The lines passed over hold nothing of it.
 void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening);
 // In proportion to what each line owes, the last the rest; never a line beyond its unpaid amount.
 // An amount of 0 clears every share.

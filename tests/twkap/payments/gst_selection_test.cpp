@@ -125,6 +125,44 @@ TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
   }
 }
 
+// A pending payment of an invoice with GST on it is saved when its lines add up to the payment less
+// the GST no line carries, in full or in part; shares that put the GST on a line as well are refused.
+TEST_F(GstSelection, APendingPaymentIsSavedWhenItsLinesAddUpToItLessTheGst) {
+  struct Case {
+    const char* name;
+    long long amount;
+    std::vector<long long> shares;   // each line's share, as the form spread or the user typed it
+    const char* refused;             // part of the reason, or null when saved
+  };
+  const Case cases[] = {
+      {"in full, the GST beyond the lines", 131250, {100000, 25000}, nullptr},
+      {"in full, the GST put on a line as well", 131250, {106250, 25000}, "You have not fully reconciled your payment amount"},
+      {"in part, on the lines alone", 50000, {40000, 10000}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t id = canadian({{100000, 2}, {25000, 2}});
+    ASSERT_NE(id, 0u);
+    ASSERT_EQ(cents(stored(id).VATaxAmount), 6250);
+    std::vector<pay::LineShare> lines = pay::paymentLines(id, 0);
+    ASSERT_EQ(lines.size(), c.shares.size());
+    for (size_t k = 0; k < lines.size(); ++k) lines[k].share = c.shares[k];
+    APInvPmtRecord p;
+    p.InvoiceID = id;
+    p.AmountPaid = centsAmount(c.amount);
+    std::string why;
+    const bool saved = pay::savePendingPayment(p, lines, &why);
+    EXPECT_EQ(saved, !c.refused) << why;
+    if (c.refused) {
+      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+    }
+    EXPECT_EQ(cents(stored(id).PendingPayments), c.refused ? 0 : c.amount);
+    std::vector<long long> pendingOnLines;   // what the lines hold pending
+    for (const auto& l : pay::paymentLines(id, 0)) pendingOnLines.push_back(l.total - l.unpaid);
+    EXPECT_EQ(pendingOnLines, c.refused ? std::vector<long long>(c.shares.size(), 0) : c.shares);
+  }
+}
+
 // Lines that fall short of the invoice by more (or less) than its GST are a real mismatch.
 TEST_F(GstSelection, LinesShortOfTheInvoiceByOtherThanTheGstAreRefused) {
   for (long long shortBy : {700LL, 300LL}) {

@@ -243,6 +243,8 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
        {{0, 0, 1001, Typed, "higher"}}, {}},
       {"a subcontract's credit holding retention below zero, paid without its retention", {.retention = -1000, .type = "S"},
        {{-10000}}, {{-9000}}, {}},
+      {"a subcontract's payment, which the form spreads over none of its lines", {.retention = 1000, .type = "S"}, {{10000}},
+       {{5000, 0, 0, ByHand, nullptr, {0}}}, {}},
   };
   for (const Part& c : parts) {
     SCOPED_TRACE(c.name);

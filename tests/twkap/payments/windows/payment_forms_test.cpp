@@ -478,6 +478,50 @@ TEST_F(Forms, TheLinesOfAnInvoiceAreListedInTheirNumericOrder) {
   UpdateAPInvPmt();
 }
 
+// A payment in full, as the form opens it or with "Pay In Full" unticked and ticked again, leaves
+// its lines adding up to it: the lines the ticked spread passes over hold nothing, and a discount
+// is held off the lines in proportion.
+TEST_F(Forms, APaymentInFullLeavesItsLinesAddingUpToIt) {
+  struct Case {
+    const char* what;
+    Wanted inv;
+    std::vector<Line> lines;
+    bool tickedAgain;
+    std::vector<long long> shares;
+  };
+  const std::vector<Case> cases = {
+      {"an invoice with a credit line, ticked again", {}, {{10000}, {-2000}}, true, {8000, 0}},
+      {"a credit with a line owing, ticked again", {}, {{3000}, {-8000}}, true, {0, -5000}},
+      {"an invoice with a discount, as it opens", {.discount = 300, .discountExpires = kToday + 10}, {{6000}, {4000}}, false, {5820, 3880}},
+  };
+  for (const Case& c : cases) {
+    const uint32_t a = posted(c.inv, c.lines);
+    API = stored(a);
+    APIP.clear();
+    APIP.InvoiceID = a;
+    ui::GlobalRequest = ui::InsertRecord;
+    const int refusedBefore = shownCount("Update Pending Payments", "not fully reconciled");
+    drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+      if (c.tickedAgain) {
+        p.check("?PayInFull", false);
+        p.check("?PayInFull", true);
+      }
+      p.press("?OK");
+      if (shownCount("Update Pending Payments", "not fully reconciled") > refusedBefore) {
+        p.press("?Cancel");
+      }
+    });
+    UpdateAPInvPmt();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << c.what << ": " << ::testing::PrintToString(drv.shown());
+    const auto saved = pending(a);
+    ASSERT_EQ(saved.size(), 1u) << c.what;
+    std::vector<long long> shares;
+    for (const auto& l : pay::paymentLines(a, saved[0].RecordID)) shares.push_back(l.share);
+    EXPECT_EQ(shares, c.shares) << c.what;
+    EXPECT_EQ(cents(saved[0].AmountPaid), c.shares[0] + c.shares[1]) << c.what << ": the lines add up to the payment";
+  }
+}
+
 // An amount that no single line matches is spread over every line as "Distribute" spreads it,
 // with the question about the lines' own co-payees; an amount one line matches goes to that line.
 TEST_F(Forms, AnAmountNoLineMatchesAsksAboutTheLinesOwnCoPayees) {
