@@ -345,12 +345,16 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
     s.press("?OK");
   });
   EXPECT_EQ(lien::readSettings(false).codes, (std::array<uint8_t, 4>{1, 2, 1, 1}));
+  // a second vendor's waiver, numbered after vendor 1's two: its number is no vendor's id of its own
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 2}, {{5000, "J3"}});
+  ASSERT_TRUE(checkRun().posted);
   // waivers of an earlier check run: the form prints the waiver it shows, whatever its run
   update<APLienRecord>("APLien", [](APLienRecord&) { return true; }, [](APLienRecord& w) { w.CurrentRun = 0; });
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
     s.choose("?Sheet", 2);
-    ASSERT_EQ(s.rows("?TrackList").size(), 2u);
+    ASSERT_EQ(s.rows("?TrackList").size(), 3u);
     s.select("?TrackList", 1);
     d.onNext([&](ui::Screen& f) {
       f.type("?APLW:DateSent", "04/01/2026");
@@ -377,19 +381,22 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   EXPECT_EQ(sent, 1);
   std::ifstream listed(pdf("tracking.txt"));
   const std::string lines((std::istreambuf_iterator<char>(listed)), std::istreambuf_iterator<char>());
-  // what else the form edits is the waiver's
-  for (const auto& w : all<APLienRecord>("APLien"))
+  // each waiver listed by its own vendor's id and name beside its job; what else the form edits is the waiver's
+  for (const auto& w : all<APLienRecord>("APLien")) {
+    std::string vendorName;
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == w.VendorID) vendorName = rt::clip(v.VendorName.str());
+    ASSERT_FALSE(vendorName.empty());
+    EXPECT_NE(lines.find(std::to_string(w.VendorID) + "\t" + vendorName + "\t" + rt::clip(w.JobID.str()) + "\t"),
+              std::string::npos)
+        << lines;
     if (w.DateSent == rt::date(4, 1, 2026)) {
-      std::string vendorName;
-      for (const auto& v : all<APVendorRecord>("APVendor"))
-        if (v.VendorID == w.VendorID) vendorName = rt::clip(v.VendorName.str());
-      ASSERT_FALSE(vendorName.empty());
-      EXPECT_NE(lines.find(vendorName + "\t"), std::string::npos) << lines;
       EXPECT_NE(lines.find("\t04/01/26\t"), std::string::npos) << lines;
       EXPECT_EQ(rt::clip(w.CheckNumber.str()), "7781");
       EXPECT_EQ(w.CheckDate, rt::date(3, 27, 2026));
       EXPECT_EQ(rt::clip(w.Comments.str()), "Mailed with the April check");
     }
+  }
   const std::string text = twk_test::pdfText(pdf("b.pdf"));
   EXPECT_NE(text.find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos) << text;
   expectLayout(pdf("b.pdf"), lien::Layout::B);
