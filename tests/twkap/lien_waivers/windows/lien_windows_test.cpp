@@ -715,6 +715,17 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     s.edit("?List", 1, 6, "05/01/2026");
     d.answer(1);
     EXPECT_THROW(s.edit("?List", 2, 6, "not a date"), std::runtime_error) << "a date that is none is refused";
+    // the list shows the edited waiver's figures on its own row and the other waiver's on its row
+    const auto shown = [&](int row, int column) {
+      const std::string t = s.cell("?List", row, column);
+      return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    };
+    EXPECT_EQ(shown(1, 5), "1,234.50");
+    EXPECT_EQ(shown(1, 6), "05/01/26");
+    EXPECT_EQ(shown(1, 7), "-20.00");
+    EXPECT_EQ(shown(2, 4).substr(0, 2), "J2");
+    EXPECT_EQ(shown(2, 5), "100.00");
+    EXPECT_EQ(shown(2, 7), "");
     s.close();
   });
   LimitLienWaivers();
