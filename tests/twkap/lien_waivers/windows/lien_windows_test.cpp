@@ -349,12 +349,22 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
   selected({.vendor = 2}, {{5000, "J3"}});
   ASSERT_TRUE(checkRun().posted);
+  // vendor 1's J2 waiver came back signed: the list shows it only when received waivers are asked for
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (w.VendorID == 1 && rt::clip(w.JobID.str()) == "J2") {
+      twkap::ReadStamp read;
+      std::optional<APLienRecord> signedBack = lien::fetchWaiver(w.RecordID, &read);
+      ASSERT_TRUE(signedBack);
+      signedBack->DateSigned = rt::date(3, 30, 2026);
+      std::string problem;
+      ASSERT_TRUE(lien::saveWaiver(*signedBack, UserID.str(), problem, read)) << problem;
+    }
   // waivers of an earlier check run: the form prints the waiver it shows, whatever its run
   update<APLienRecord>("APLien", [](APLienRecord&) { return true; }, [](APLienRecord& w) { w.CurrentRun = 0; });
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
     s.choose("?Sheet", 2);
-    ASSERT_EQ(s.rows("?TrackList").size(), 3u);
+    ASSERT_EQ(s.rows("?TrackList").size(), 2u);
     s.select("?TrackList", 1);
     d.onNext([&](ui::Screen& f) {
       f.type("?APLW:DateSent", "04/01/2026");
@@ -387,8 +397,9 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
     for (const auto& v : all<APVendorRecord>("APVendor"))
       if (v.VendorID == w.VendorID) vendorName = rt::clip(v.VendorName.str());
     ASSERT_FALSE(vendorName.empty());
-    EXPECT_NE(lines.find(std::to_string(w.VendorID) + "\t" + vendorName + "\t" + rt::clip(w.JobID.str()) + "\t"),
-              std::string::npos)
+    EXPECT_EQ(lines.find(std::to_string(w.VendorID) + "\t" + vendorName + "\t" + rt::clip(w.JobID.str()) + "\t") !=
+                  std::string::npos,
+              w.DateSigned == 0)
         << lines;
     if (w.DateSent == rt::date(4, 1, 2026)) {
       EXPECT_NE(lines.find("\t04/01/26\t"), std::string::npos) << lines;
