@@ -391,13 +391,14 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   EXPECT_EQ(sent, 1);
   std::ifstream listed(pdf("tracking.txt"));
   const std::string lines((std::istreambuf_iterator<char>(listed)), std::istreambuf_iterator<char>());
-  // each waiver listed by its own vendor's id and name beside its job; what else the form edits is the waiver's
+  // each waiver listed by its own vendor's id and name beside its job and the job's name; what else the form edits is the waiver's
   for (const auto& w : all<APLienRecord>("APLien")) {
     std::string vendorName;
     for (const auto& v : all<APVendorRecord>("APVendor"))
       if (v.VendorID == w.VendorID) vendorName = rt::clip(v.VendorName.str());
     ASSERT_FALSE(vendorName.empty());
-    EXPECT_EQ(lines.find(std::to_string(w.VendorID) + "\t" + vendorName + "\t" + rt::clip(w.JobID.str()) + "\t") !=
+    const std::string job = rt::clip(w.JobID.str());
+    EXPECT_EQ(lines.find(std::to_string(w.VendorID) + "\t" + vendorName + "\t" + job + "\tJob " + job + "\t") !=
                   std::string::npos,
               w.DateSigned == 0)
         << lines;
