@@ -398,10 +398,13 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
       if (v.VendorID == w.VendorID) vendorName = rt::clip(v.VendorName.str());
     ASSERT_FALSE(vendorName.empty());
     const std::string job = rt::clip(w.JobID.str());
-    EXPECT_EQ(lines.find(std::to_string(w.VendorID) + "\t" + vendorName + "\t" + job + "\tJob " + job + "\t") !=
-                  std::string::npos,
-              w.DateSigned == 0)
-        << lines;
+    const size_t at = lines.find(std::to_string(w.VendorID) + "\t" + vendorName + "\t" + job + "\tJob " + job + "\t");
+    EXPECT_EQ(at != std::string::npos, w.DateSigned == 0) << lines;
+    if (at != std::string::npos) {
+      const std::string line = lines.substr(at, lines.find('\n', at) - at);
+      const std::string amount = rt::Picture("@n-21.2").format(w.Amount.value());
+      EXPECT_NE(line.find("\t" + amount.substr(amount.find_first_not_of(' ')) + "\t"), std::string::npos) << line;
+    }
     if (w.DateSent == rt::date(4, 1, 2026)) {
       EXPECT_NE(lines.find("\t04/01/26\t"), std::string::npos) << lines;
       EXPECT_EQ(rt::clip(w.CheckNumber.str()), "7781");
