@@ -365,6 +365,12 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
     s.choose("?Sheet", 2);
     ASSERT_EQ(s.rows("?TrackList").size(), 2u);
+    // each row's amount is its own waiver's: J1's 400.00, J3's 50.00
+    for (int row : {1, 2}) {
+      const std::string amount = s.cell("?TrackList", row, 7);
+      EXPECT_EQ(amount.substr(std::min(amount.find_first_not_of(' '), amount.size())),
+                s.cell("?TrackList", row, 3) == "J1" ? "400.00" : "50.00");
+    }
     s.select("?TrackList", 1);
     d.onNext([&](ui::Screen& f) {
       f.type("?APLW:DateSent", "04/01/2026");
