@@ -345,12 +345,32 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
     s.press("?OK");
   });
   EXPECT_EQ(lien::readSettings(false).codes, (std::array<uint8_t, 4>{1, 2, 1, 1}));
+  // a second vendor's waiver, numbered after vendor 1's two: its number is no vendor's id of its own
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 2}, {{5000, "J3"}});
+  ASSERT_TRUE(checkRun().posted);
+  // vendor 1's J2 waiver came back signed: the list shows it only when received waivers are asked for
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (w.VendorID == 1 && rt::clip(w.JobID.str()) == "J2") {
+      twkap::ReadStamp read;
+      std::optional<APLienRecord> signedBack = lien::fetchWaiver(w.RecordID, &read);
+      ASSERT_TRUE(signedBack);
+      signedBack->DateSigned = rt::date(3, 30, 2026);
+      std::string problem;
+      ASSERT_TRUE(lien::saveWaiver(*signedBack, UserID.str(), problem, read)) << problem;
+    }
   // waivers of an earlier check run: the form prints the waiver it shows, whatever its run
   update<APLienRecord>("APLien", [](APLienRecord&) { return true; }, [](APLienRecord& w) { w.CurrentRun = 0; });
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
     s.choose("?Sheet", 2);
     ASSERT_EQ(s.rows("?TrackList").size(), 2u);
+    // each row's amount is its own waiver's: J1's 400.00, J3's 50.00
+    for (int row : {1, 2}) {
+      const std::string amount = s.cell("?TrackList", row, 7);
+      EXPECT_EQ(amount.substr(std::min(amount.find_first_not_of(' '), amount.size())),
+                s.cell("?TrackList", row, 3) == "J1" ? "400.00" : "50.00");
+    }
     s.select("?TrackList", 1);
     d.onNext([&](ui::Screen& f) {
       f.type("?APLW:DateSent", "04/01/2026");
@@ -377,19 +397,27 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   EXPECT_EQ(sent, 1);
   std::ifstream listed(pdf("tracking.txt"));
   const std::string lines((std::istreambuf_iterator<char>(listed)), std::istreambuf_iterator<char>());
-  // what else the form edits is the waiver's
-  for (const auto& w : all<APLienRecord>("APLien"))
+  // each waiver listed by its own vendor's id and name beside its job and the job's name; what else the form edits is the waiver's
+  for (const auto& w : all<APLienRecord>("APLien")) {
+    std::string vendorName;
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == w.VendorID) vendorName = rt::clip(v.VendorName.str());
+    ASSERT_FALSE(vendorName.empty());
+    const std::string job = rt::clip(w.JobID.str());
+    const size_t at = lines.find(std::to_string(w.VendorID) + "\t" + vendorName + "\t" + job + "\tJob " + job + "\t");
+    EXPECT_EQ(at != std::string::npos, w.DateSigned == 0) << lines;
+    if (at != std::string::npos) {
+      const std::string line = lines.substr(at, lines.find('\n', at) - at);
+      const std::string amount = rt::Picture("@n-21.2").format(w.Amount.value());
+      EXPECT_NE(line.find("\t" + amount.substr(amount.find_first_not_of(' ')) + "\t"), std::string::npos) << line;
+    }
     if (w.DateSent == rt::date(4, 1, 2026)) {
-      std::string vendorName;
-      for (const auto& v : all<APVendorRecord>("APVendor"))
-        if (v.VendorID == w.VendorID) vendorName = rt::clip(v.VendorName.str());
-      ASSERT_FALSE(vendorName.empty());
-      EXPECT_NE(lines.find(vendorName + "\t"), std::string::npos) << lines;
       EXPECT_NE(lines.find("\t04/01/26\t"), std::string::npos) << lines;
       EXPECT_EQ(rt::clip(w.CheckNumber.str()), "7781");
       EXPECT_EQ(w.CheckDate, rt::date(3, 27, 2026));
       EXPECT_EQ(rt::clip(w.Comments.str()), "Mailed with the April check");
     }
+  }
   const std::string text = twk_test::pdfText(pdf("b.pdf"));
   EXPECT_NE(text.find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos) << text;
   expectLayout(pdf("b.pdf"), lien::Layout::B);
@@ -708,6 +736,17 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     s.edit("?List", 1, 6, "05/01/2026");
     d.answer(1);
     EXPECT_THROW(s.edit("?List", 2, 6, "not a date"), std::runtime_error) << "a date that is none is refused";
+    // the list shows the edited waiver's figures on its own row and the other waiver's on its row
+    const auto shown = [&](int row, int column) {
+      const std::string t = s.cell("?List", row, column);
+      return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    };
+    EXPECT_EQ(shown(1, 5), "1,234.50");
+    EXPECT_EQ(shown(1, 6), "05/01/26");
+    EXPECT_EQ(shown(1, 7), "-20.00");
+    EXPECT_EQ(shown(2, 4).substr(0, 2), "J2");
+    EXPECT_EQ(shown(2, 5), "100.00");
+    EXPECT_EQ(shown(2, 7), "");
     s.close();
   });
   LimitLienWaivers();
