@@ -370,6 +370,7 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   const auto voids = all<APVoidRecord>("APVoid");
   ASSERT_EQ(voids.size(), 1u);
   EXPECT_EQ(int(voids[0].Posted), 1);
+  EXPECT_EQ(voids[0].FiscalPeriod, 1) << "the period the void was posted in";
   EXPECT_FALSE(pay::removeCheckVoid(voids[0].RecordID));
   EXPECT_EQ(count<APVoidRecord>("APVoid"), 1);
 }

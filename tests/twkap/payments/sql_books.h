@@ -33,6 +33,13 @@ inline void sqlBooksAgree(const std::string& companyPath, const std::string& aft
   const long long paid = q.number(
       "SELECT SUM(\"AmountPaid\" + \"RetentionPaid\") FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"CheckingAccount\" = '1000'");
   EXPECT_EQ(cash, -paid) << "the checking account against the payments posted from it";
+  // A check draws on the bank in one row of the journal that posts it, whatever number of invoices
+  // it pays (a card payment is its own draw).
+  EXPECT_EQ(q.number("SELECT COUNT(*) FROM (SELECT 1 FROM \"GLTrans\" WHERE \"Account\" = '1000' AND "
+                     "\"SourceCode\" = 'A/P' AND \"CheckNo\" NOT IN ('', 'Card') "
+                     "GROUP BY \"JournalNo\", \"CheckNo\", \"VendorID\" HAVING COUNT(*) > 1)"),
+            0)
+      << "a check drawn on the bank in more than one row of its journal";
   // The bank row a posted payment links to holds what the payments linked to it drew: a check's
   // payments share its one row, a void's payment has its own; a payment that drew nothing (a check
   // of a discount alone) links to none.
