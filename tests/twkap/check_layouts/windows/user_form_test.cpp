@@ -249,9 +249,17 @@ TEST_F(UserCheckForm, ACheckThatNeedsTwoPagesIsRefused) {
   std::string tall = kForm;
   tall.replace(tall.find("height=3500"), 11, "height=6000");
   writeForm(tall + "band detail \"Stub\" height=6000\nend\n");
-  const checks::CheckLayoutResult r = print((dir_ / "Checks.pdf").string());
-  EXPECT_FALSE(r.completed());
-  EXPECT_NE(r.problem.find("more than one page"), std::string::npos) << r.problem;
+  // the run's three checks, and one check alone: two pages for one check are refused as well
+  const size_t counts[] = {3, 1};
+  for (const size_t n : counts) {
+    SCOPED_TRACE(n);
+    run.PrintRecords.resize(n);
+    const std::string pdf = (dir_ / "Checks.pdf").string();
+    const checks::CheckLayoutResult r = print(pdf);
+    EXPECT_FALSE(r.completed());
+    EXPECT_NE(r.problem.find("more than one page"), std::string::npos) << r.problem;
+    EXPECT_FALSE(fs::exists(pdf));
+  }
 }
 
 TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
