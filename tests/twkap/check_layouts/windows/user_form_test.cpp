@@ -315,6 +315,33 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
   }
 }
 
+// The designer's test print shows the first check of this thread's run, as the run prints it.
+TEST_F(UserCheckForm, TheTestPrintShowsTheRunsFirstCheck) {
+  writeForm(kForm);
+  checks::CheckRun().PrintRecords = run.PrintRecords;
+  checks::CheckRun().CompanyName = run.CompanyName;
+  std::vector<std::string> texts;
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    texts = c.pageTexts();
+    c.press("Close");
+  });
+  ui::Driver d;
+  d.onOpen("Check Form Designer", [&](ui::Screen& s) {
+    s.press("?Preview");
+    s.close();
+  });
+  designCheckForm("Check.twkform");
+  report::setPreviewHook({});
+  checks::CheckRun().PrintRecords.clear();
+  checks::CheckRun().CompanyName.clear();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  std::string page;
+  for (const std::string& t : texts) page += t + "\n";
+  EXPECT_NE(page.find("Payee 1"), std::string::npos) << page;
+  EXPECT_NE(page.find("$100.00"), std::string::npos) << page;
+  EXPECT_EQ(page.find("Payee 3"), std::string::npos) << page;
+}
+
 // A saved form opened with the designer shows its band in the band list at once, and the MICR line
 // placed from the field list prints in the MICR characters, wide enough for the whole line.
 // A saved form becomes the company's check form file only where none is set yet (one set meanwhile at
