@@ -315,15 +315,18 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
   }
 }
 
-// The designer's test print shows the first check of this thread's run, as the run prints it.
-TEST_F(UserCheckForm, TheTestPrintShowsTheRunsFirstCheck) {
+// The designer's test print shows the first check of this thread's run, as the run prints it, and
+// prints it from the preview when asked.
+TEST_F(UserCheckForm, TheTestPrintShowsTheRunsFirstCheckAndPrintsItWhenAsked) {
   writeForm(kForm);
   checks::CheckRun().PrintRecords = run.PrintRecords;
   checks::CheckRun().CompanyName = run.CompanyName;
   std::vector<std::string> texts;
+  const std::string pdf = (dir_ / "TestPrint.pdf").string();
   report::setPreviewHook([&](report::PreviewControl& c) {
     texts = c.pageTexts();
-    c.press("Close");
+    c.choosePrinter("PDF:" + pdf, 1);
+    c.press("Print");
   });
   ui::Driver d;
   d.onOpen("Check Form Designer", [&](ui::Screen& s) {
@@ -340,6 +343,9 @@ TEST_F(UserCheckForm, TheTestPrintShowsTheRunsFirstCheck) {
   EXPECT_NE(page.find("Payee 1"), std::string::npos) << page;
   EXPECT_NE(page.find("$100.00"), std::string::npos) << page;
   EXPECT_EQ(page.find("Payee 3"), std::string::npos) << page;
+  // printed from the preview when asked
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(pdf::Document::open(pdf).pageCount(), 1);
 }
 
 // A saved form opened with the designer shows its band in the band list at once, and the MICR line
