@@ -88,7 +88,7 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
   // the field's band takes the first font size (in tenths of a point) at which those words measure a
   // whole number of mils.
   const std::string words = rt::clip(amountInWordsByLanguage(rt::Decimal::fromScaled(123456789, 2), checkLanguage(), false));
-  std::string exact, exactFont;
+  std::string exact, narrow, exactFont;
   for (int tenths = 60; tenths <= 400 && exact.empty(); ++tenths) {
     const std::string size = " size=" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     const designer::Form f = designer::parseForm("twkform 1\ntype \"PrintAPCheckFM\"\nband header \"Top\" height=300" + size +
@@ -96,6 +96,7 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
     const double wide = report::textWidth(designer::printFont(f, f.bands[0], f.bands[0].items[0]), words);
     if (wide != std::floor(wide)) continue;
     exact = "field x=0 y=0 w=" + std::to_string(int(wide)) + " h=200 value=\"APCP:AmountInWords\"";
+    narrow = "field x=0 y=0 w=" + std::to_string(int(wide) - 1) + " h=200 value=\"APCP:AmountInWords\"";
     exactFont = size;
   }
   ASSERT_FALSE(exact.empty()) << "no font size measures \"" << words << "\" in whole mils";
@@ -109,6 +110,7 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
   } cases[] = {
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\"", true},
       {exact, true, "header", "1002", exactFont.c_str()},
+      {narrow, false, "header", "1002", exactFont.c_str()},  // one mil short of the words: their last letter cut
       {"field x=0 y=0 w=1500 h=200 value=\"APCP:AmountInWords\"", false, "header"},
       {"field x=0 y=600 w=1500 h=200 value=\"APCP:AmountInWords\"", false},
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s20\"", false, "detail", "1001"},

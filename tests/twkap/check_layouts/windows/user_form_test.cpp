@@ -249,9 +249,17 @@ TEST_F(UserCheckForm, ACheckThatNeedsTwoPagesIsRefused) {
   std::string tall = kForm;
   tall.replace(tall.find("height=3500"), 11, "height=6000");
   writeForm(tall + "band detail \"Stub\" height=6000\nend\n");
-  const checks::CheckLayoutResult r = print((dir_ / "Checks.pdf").string());
-  EXPECT_FALSE(r.completed());
-  EXPECT_NE(r.problem.find("more than one page"), std::string::npos) << r.problem;
+  // the run's three checks, and one check alone: two pages for one check are refused as well
+  const size_t counts[] = {3, 1};
+  for (const size_t n : counts) {
+    SCOPED_TRACE(n);
+    run.PrintRecords.resize(n);
+    const std::string pdf = (dir_ / "Checks.pdf").string();
+    const checks::CheckLayoutResult r = print(pdf);
+    EXPECT_FALSE(r.completed());
+    EXPECT_NE(r.problem.find("more than one page"), std::string::npos) << r.problem;
+    EXPECT_FALSE(fs::exists(pdf));
+  }
 }
 
 TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
@@ -305,6 +313,39 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
     EXPECT_NE(text.find("PAY TO"), std::string::npos);
     EXPECT_NE(text.find("Payee 3"), std::string::npos);
   }
+}
+
+// The designer's test print shows the first check of this thread's run, as the run prints it, and
+// prints it from the preview when asked.
+TEST_F(UserCheckForm, TheTestPrintShowsTheRunsFirstCheckAndPrintsItWhenAsked) {
+  writeForm(kForm);
+  checks::CheckRun().PrintRecords = run.PrintRecords;
+  checks::CheckRun().CompanyName = run.CompanyName;
+  std::vector<std::string> texts;
+  const std::string pdf = (dir_ / "TestPrint.pdf").string();
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    texts = c.pageTexts();
+    c.choosePrinter("PDF:" + pdf, 1);
+    c.press("Print");
+  });
+  ui::Driver d;
+  d.onOpen("Check Form Designer", [&](ui::Screen& s) {
+    s.press("?Preview");
+    s.close();
+  });
+  designCheckForm("Check.twkform");
+  report::setPreviewHook({});
+  checks::CheckRun().PrintRecords.clear();
+  checks::CheckRun().CompanyName.clear();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  std::string page;
+  for (const std::string& t : texts) page += t + "\n";
+  EXPECT_NE(page.find("Payee 1"), std::string::npos) << page;
+  EXPECT_NE(page.find("$100.00"), std::string::npos) << page;
+  EXPECT_EQ(page.find("Payee 3"), std::string::npos) << page;
+  // printed from the preview when asked
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(pdf::Document::open(pdf).pageCount(), 1);
 }
 
 // A saved form opened with the designer shows its band in the band list at once, and the MICR line
