@@ -367,27 +367,56 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
   EXPECT_EQ(all<PODetailRecord>("PODetail").size(), lines) << "the sample's lines stay out of the company's PO lines";
 }
 
-// A run of numbers on file: the batch steps over each of them, not only the first.
+// A run of numbers on file: the batch steps over each of them, not only the first. At the largest
+// number the counter holds, a number on file leaves none to give: the batch is refused, nothing numbered.
 TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
-  const uint32_t first = order(7, {line("1", 5.0)}), second = order(7, {line("1", 6.0)});
-  for (const auto& [poid, number] : {std::pair{first, "5001"}, std::pair{second, "5002"}}) {
-    POMasterRecord h = stored(poid);
-    h.PONumber = number;
-    auto lines = twk_test::CompanyBuilder::orderLines(poid);
-    ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
-  }
+  const struct {
+    const char* what;
+    std::vector<const char*> onFile;
+    uint32_t start;
+    const char* given;   // "" when the batch is refused
+    uint32_t counter;    // the counter after the batch (0: as it was)
+  } cases[] = {
+      {"5001 and 5002 on file", {"5001", "5002"}, 5001, "5003", 5004},
+      {"the largest number on file", {"4294967295"}, 4294967295u, "", 0},
+  };
   pp::PrintState& st = pp::state();
   st.setPrintedFlag = true;
-  st.toFlag = {first, second};
-  pp::flagPrinted();
-  const uint32_t fresh = order(8, {line("1", 7.0)});
-  st.printCondition = "U";   // the fresh PO only
-  st.assignPONumber = "A";
-  st.poNumberRead = pp::generateRecord().RefFrom;
-  st.poNumber = 5001;
-  ASSERT_EQ(build(Decimal(0)), 1);
-  EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), "5003") << "5001 and 5002 are on file";
-  EXPECT_EQ(pp::generateRecord().RefFrom, 5004u);
+  for (const auto& c : cases) {
+    for (const char* number : c.onFile) {
+      const uint32_t poid = order(7, {line("1", 5.0)});
+      POMasterRecord h = stored(poid);
+      h.PONumber = number;
+      auto lines = twk_test::CompanyBuilder::orderLines(poid);
+      ASSERT_TRUE(po::savePO(h, lines, false, 0).ok) << c.what;
+      st.toFlag = {poid};
+      pp::flagPrinted();
+    }
+    const uint32_t fresh = order(8, {line("1", 7.0)});
+    const std::string before = rt::clip(stored(fresh).PONumber.str());
+    const uint32_t counterBefore = pp::generateRecord().RefFrom;
+    st.printCondition = "U";   // the fresh PO only
+    st.assignPONumber = "A";
+    st.poNumberRead = counterBefore;
+    st.poNumber = c.start;
+    shown.clear();
+    if (*c.given) {
+      ASSERT_EQ(build(Decimal(0)), 1) << c.what;
+      EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), c.given) << c.what;
+      EXPECT_EQ(pp::generateRecord().RefFrom, c.counter) << c.what;
+    } else {
+      EXPECT_EQ(build(Decimal(0)), 0) << c.what;
+      EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), before) << c.what << ": nothing numbered";
+      EXPECT_EQ(pp::generateRecord().RefFrom, counterBefore) << c.what;
+      ASSERT_FALSE(shown.empty()) << c.what;
+      EXPECT_EQ(shown.back(), "PO Number Too Large") << c.what;
+    }
+    std::set<std::string> seen;
+    for (const auto& n : numbers()) EXPECT_TRUE(seen.insert(n).second) << c.what << ": " << n << " given twice";
+    // printed: the next case's batch takes its own fresh PO only
+    st.toFlag = {fresh};
+    pp::flagPrinted();
+  }
 }
 
 // A number printed on a blank form is given to no PO afterwards: not by a batch, not by a new PO's
