@@ -357,11 +357,22 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
   EXPECT_EQ(pp::userRecords()[0].POID, pp::kBlankPOID);
   EXPECT_EQ(rt::clip(pp::userRecords()[0].PONumber.str()), "1000");
   EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1001u) << "the number used is taken from the counter";
+  EXPECT_EQ(pp::state().emailVendorID, 0u) << "a blank form is no vendor's: its e-mail offers no vendor's addresses";
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(build(Decimal(999999999)), 1);
     const auto recs = pp::userRecords();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].POID, pp::kSamplePOID);
+    // the sample is issued today, to be delivered after twenty days and by thirty-five at the latest
+    EXPECT_EQ(recs[0].IssueDate, rt::today());
+    EXPECT_EQ(recs[0].DeliverAfterDate, rt::today() + 20);
+    EXPECT_EQ(recs[0].DeliveryDate, rt::today() + 20);
+    EXPECT_EQ(recs[0].DeadlineDate, rt::today() + 35);
+    EXPECT_EQ(recs[0].Taxable, 1);
+    // the first vendor's address, for a form that prints the record's vendor lines
+    EXPECT_EQ(recs[0].VendorID, 7u);
+    EXPECT_EQ(rt::clip(recs[0].VendorLine1.str()), "12 Mill Lane");
+    EXPECT_EQ(rt::clip(recs[0].VendorLine3.str()), "Dover, DE  19901");
     EXPECT_EQ(pp::linesFor(recs[0]).size(), 6u);
   }
   EXPECT_EQ(all<PODetailRecord>("PODetail").size(), lines) << "the sample's lines stay out of the company's PO lines";
