@@ -415,6 +415,9 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
       ASSERT_EQ(build(Decimal(0)), 1) << c.what;
       EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), c.given) << c.what;
       EXPECT_EQ(pp::generateRecord().RefFrom, c.counter) << c.what;
+      // a batch of one PO is saved under that PO's own name
+      EXPECT_EQ(st.pdfFileName.substr(st.pdfFileName.rfind('/') + 1),
+                std::string("Purchase Order ") + c.given + " from Quarry Road Builders.pdf") << c.what;
     } else {
       EXPECT_EQ(build(Decimal(0)), 0) << c.what;
       EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), before) << c.what << ": nothing numbered";
