@@ -357,37 +357,80 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
   EXPECT_EQ(pp::userRecords()[0].POID, pp::kBlankPOID);
   EXPECT_EQ(rt::clip(pp::userRecords()[0].PONumber.str()), "1000");
   EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1001u) << "the number used is taken from the counter";
+  EXPECT_EQ(pp::state().emailVendorID, 0u) << "a blank form is no vendor's: its e-mail offers no vendor's addresses";
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(build(Decimal(999999999)), 1);
     const auto recs = pp::userRecords();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].POID, pp::kSamplePOID);
+    // the sample is issued today, to be delivered after twenty days and by thirty-five at the latest
+    EXPECT_EQ(recs[0].IssueDate, rt::today());
+    EXPECT_EQ(recs[0].DeliverAfterDate, rt::today() + 20);
+    EXPECT_EQ(recs[0].DeliveryDate, rt::today() + 20);
+    EXPECT_EQ(recs[0].DeadlineDate, rt::today() + 35);
+    EXPECT_EQ(recs[0].Taxable, 1);
+    // the first vendor's address, for a form that prints the record's vendor lines
+    EXPECT_EQ(recs[0].VendorID, 7u);
+    EXPECT_EQ(rt::clip(recs[0].VendorLine1.str()), "12 Mill Lane");
+    EXPECT_EQ(rt::clip(recs[0].VendorLine3.str()), "Dover, DE  19901");
     EXPECT_EQ(pp::linesFor(recs[0]).size(), 6u);
   }
   EXPECT_EQ(all<PODetailRecord>("PODetail").size(), lines) << "the sample's lines stay out of the company's PO lines";
 }
 
-// A run of numbers on file: the batch steps over each of them, not only the first.
+// A run of numbers on file: the batch steps over each of them, not only the first. At the largest
+// number the counter holds, a number on file leaves none to give: the batch is refused, nothing numbered.
 TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
-  const uint32_t first = order(7, {line("1", 5.0)}), second = order(7, {line("1", 6.0)});
-  for (const auto& [poid, number] : {std::pair{first, "5001"}, std::pair{second, "5002"}}) {
-    POMasterRecord h = stored(poid);
-    h.PONumber = number;
-    auto lines = twk_test::CompanyBuilder::orderLines(poid);
-    ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
-  }
+  const struct {
+    const char* what;
+    std::vector<const char*> onFile;
+    uint32_t start;
+    const char* given;   // "" when the batch is refused
+    uint32_t counter;    // the counter after the batch (0: as it was)
+  } cases[] = {
+      {"5001 and 5002 on file", {"5001", "5002"}, 5001, "5003", 5004},
+      {"the largest number on file", {"4294967295"}, 4294967295u, "", 0},
+  };
   pp::PrintState& st = pp::state();
   st.setPrintedFlag = true;
-  st.toFlag = {first, second};
-  pp::flagPrinted();
-  const uint32_t fresh = order(8, {line("1", 7.0)});
-  st.printCondition = "U";   // the fresh PO only
-  st.assignPONumber = "A";
-  st.poNumberRead = pp::generateRecord().RefFrom;
-  st.poNumber = 5001;
-  ASSERT_EQ(build(Decimal(0)), 1);
-  EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), "5003") << "5001 and 5002 are on file";
-  EXPECT_EQ(pp::generateRecord().RefFrom, 5004u);
+  for (const auto& c : cases) {
+    for (const char* number : c.onFile) {
+      const uint32_t poid = order(7, {line("1", 5.0)});
+      POMasterRecord h = stored(poid);
+      h.PONumber = number;
+      auto lines = twk_test::CompanyBuilder::orderLines(poid);
+      ASSERT_TRUE(po::savePO(h, lines, false, 0).ok) << c.what;
+      st.toFlag = {poid};
+      pp::flagPrinted();
+    }
+    const uint32_t fresh = order(8, {line("1", 7.0)});
+    const std::string before = rt::clip(stored(fresh).PONumber.str());
+    const uint32_t counterBefore = pp::generateRecord().RefFrom;
+    st.printCondition = "U";   // the fresh PO only
+    st.assignPONumber = "A";
+    st.poNumberRead = counterBefore;
+    st.poNumber = c.start;
+    shown.clear();
+    if (*c.given) {
+      ASSERT_EQ(build(Decimal(0)), 1) << c.what;
+      EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), c.given) << c.what;
+      EXPECT_EQ(pp::generateRecord().RefFrom, c.counter) << c.what;
+      // a batch of one PO is saved under that PO's own name
+      EXPECT_EQ(st.pdfFileName.substr(st.pdfFileName.rfind('/') + 1),
+                std::string("Purchase Order ") + c.given + " from Quarry Road Builders.pdf") << c.what;
+    } else {
+      EXPECT_EQ(build(Decimal(0)), 0) << c.what;
+      EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), before) << c.what << ": nothing numbered";
+      EXPECT_EQ(pp::generateRecord().RefFrom, counterBefore) << c.what;
+      ASSERT_FALSE(shown.empty()) << c.what;
+      EXPECT_EQ(shown.back(), "PO Number Too Large") << c.what;
+    }
+    std::set<std::string> seen;
+    for (const auto& n : numbers()) EXPECT_TRUE(seen.insert(n).second) << c.what << ": " << n << " given twice";
+    // printed: the next case's batch takes its own fresh PO only
+    st.toFlag = {fresh};
+    pp::flagPrinted();
+  }
 }
 
 // A number printed on a blank form is given to no PO afterwards: not by a batch, not by a new PO's
