@@ -663,6 +663,29 @@ TEST_F(Windows1099, HistoryFormOpenedToLookAtWritesNothing) {
   for (const auto& n : all<NotesRecord>("Notes")) {
     EXPECT_FALSE(n.VendorID == 2 && n.Note.str().find("1099-INT") != std::string::npos) << n.Note.str();
   }
+
+  // a request to delete the row is refused before any form opens
+  ui::Driver del;
+  del.answer(1);
+  del.onOpen("Changing a Vendor Record", [&](ui::Screen& f) {
+    ADD_FAILURE() << "a form opened for a delete";
+    f.choose("?APV:Print1099", 3);   // 1099-INT
+    f.press("?OK");
+  });
+  GlobalRequest = ui::DeleteRecord;
+  UpdateAPHist();
+  for (const auto& f : del.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(GlobalResponse, ui::RequestCancelled);
+  bool refused = false;
+  for (const auto& m : del.shown()) refused |= m.find("A 1099 history row is not deleted here.") != std::string::npos;
+  EXPECT_TRUE(refused);
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == 2) {
+      EXPECT_EQ(v.Print1099, 1);
+    }
+  int rows = 0;
+  for (const auto& h : all<APHistRecord>("APHist")) rows += h.VendorID == 2 && h.Year == 2026;
+  EXPECT_EQ(rows, 1);
 }
 
 // The change note follows the company's option: never, always, or asked on every OK, where only Yes
