@@ -162,10 +162,17 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
     s.press("?TagAll");
     EXPECT_EQ(TagQue.records(), 2u);
 
-    // the electronic file
+    // the electronic file; a 1096 email typed without its contact name proposes the user, with the
+    // user's own email
+    s.type("?APL:LienUPFilename", "payables@quarry.example");
+    std::string userEmail;
+    for (const auto& u : all<UserFileRecord>("UserFile"))
+      if (rt::clip(u.UserID.str()) == "ANN") userEmail = rt::clip(u.Email.str());
     d.onOpen("Electronic 1099", [&](ui::Screen& e) {
       for (const auto& problem : e.problems()) ADD_FAILURE() << "Electronic 1099: " << problem;
       EXPECT_EQ(e.text("?ContactName"), "Ann Baker");
+      EXPECT_EQ(e.text("?ContactEmail"), userEmail);
+      EXPECT_TRUE(e.hidden("?FileMade")) << "no file made yet";
       // the window says whose name it proposes, which is not the 1096's contact
       EXPECT_NE(e.text("?ContactFrom").find("the user signed on"), std::string::npos);
       EXPECT_EQ(e.text("?MOD:TargetFilename"), "irstax2026.txt");
@@ -181,6 +188,10 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       e.press("?Generate");
       EXPECT_TRUE(showed(d, "Magnetic Media Reporting")) << "no code: refused with the reason";
       EXPECT_FALSE(std::filesystem::exists(dir_ / "irstax2025.txt"));
+      // the folder chosen with the lookup button is the folder the file goes to
+      d.answerFile((dir_ / "chosen").string());
+      e.press("?LookupFolder");
+      EXPECT_EQ(e.text("?MOD:TargetFolder"), (dir_ / "chosen").string());
       e.type("?TransmitterCode", "ab12c");
       e.type("?MOD:TargetFilename", "../irs.txt");
       generating();
@@ -193,6 +204,7 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       e.press("?Generate");
       EXPECT_EQ(e.text("?TransmitterCode"), "AB12C");
       EXPECT_EQ(e.text("?TaxYear"), "2026") << "the file reports the options window's year";
+      EXPECT_FALSE(e.hidden("?FileMade")) << "the window says the file is made";
       // the written file is handed over for reading, and the completion message says so
       EXPECT_EQ(d.openedDocuments(), std::vector<std::string>{file});
       const std::string done = d.shown().back();
@@ -251,6 +263,7 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
   text << in.rdbuf();
   const std::string t = text.str();
   ASSERT_EQ(t.size(), 750u * 8) << "T, A B C (MISC), A B C (NEC), F";
+  EXPECT_EQ(t.substr(27, 1), " ") << "a file of returns, not a test file";
   EXPECT_EQ(t.substr(750 + 25, 2), "A ");
   EXPECT_EQ(t.substr(750 + 27, 1), "C") << "box 10 of the 2020-on MISC is the attorney code";
   EXPECT_EQ(t.substr(3000 + 27, 2), "14") << "NEC declares the withholding it carries";
@@ -650,6 +663,29 @@ TEST_F(Windows1099, HistoryFormOpenedToLookAtWritesNothing) {
   for (const auto& n : all<NotesRecord>("Notes")) {
     EXPECT_FALSE(n.VendorID == 2 && n.Note.str().find("1099-INT") != std::string::npos) << n.Note.str();
   }
+
+  // a request to delete the row is refused before any form opens
+  ui::Driver del;
+  del.answer(1);
+  del.onOpen("Changing a Vendor Record", [&](ui::Screen& f) {
+    ADD_FAILURE() << "a form opened for a delete";
+    f.choose("?APV:Print1099", 3);   // 1099-INT
+    f.press("?OK");
+  });
+  GlobalRequest = ui::DeleteRecord;
+  UpdateAPHist();
+  for (const auto& f : del.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(GlobalResponse, ui::RequestCancelled);
+  bool refused = false;
+  for (const auto& m : del.shown()) refused |= m.find("A 1099 history row is not deleted here.") != std::string::npos;
+  EXPECT_TRUE(refused);
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == 2) {
+      EXPECT_EQ(v.Print1099, 1);
+    }
+  int rows = 0;
+  for (const auto& h : all<APHistRecord>("APHist")) rows += h.VendorID == 2 && h.Year == 2026;
+  EXPECT_EQ(rows, 1);
 }
 
 // The change note follows the company's option: never, always, or asked on every OK, where only Yes

@@ -501,6 +501,49 @@ TEST_F(Year1099, AChangeOfFormNeverCarriesBoxesAllocatedForAnother) {
     p.press("?OK");
   });
   ASSERT_EQ(stored(2).Print1099Box, f1099::kHandAllocated);
+  // paid again, the INT vendor's allocation no longer adds up: the 1099-INT print run refuses it before
+  // printing, and the 1099-NEC, which it is not on, prints without it
+  {
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      s.press("?TagAll");
+      EXPECT_EQ(TagQue.records(), 3u);
+      s.choose("?Sheet", 2);
+      s.check("?APL:PayStatusOpen", false);
+      s.check("?APL:PayStatusReady", false);
+      s.check("?APL:PayStatusAsOf", true);
+      s.check("?APL:PayStatusPaid", false);
+      // (the check run keeps its own tags in the module's tag queue: the window's are put back)
+      const std::vector<uint32_t> tagged = f1099::taggedIds();
+      selected({.vendor = 2}, {{100000}});
+      ASSERT_TRUE(checkRun().posted);
+      TagQue.free();
+      for (uint32_t t : tagged) tagId(TagQue, t);
+      d.answer(std::string("&Proceed"));
+      d.answer(1);
+      s.press("?Recalc");
+      d.answer(1);
+      s.press("?Print");
+      const auto refused = message(d, "1099 Boxes Do Not Add Up");
+      ASSERT_TRUE(refused);
+      EXPECT_NE(refused->find("Vendor 2 (Vendor 2): the boxes allocated by hand add up to 2,500.00, 1,000.00 less than the 3,500.00 paid in 2026"),
+                std::string::npos)
+          << *refused;
+      s.check("?APL:PayStatusAsOf", false);
+      s.check("?APL:PayStatusOpen", true);
+      d.onOpen("Generating Report", [](ui::Screen&) {});
+      d.answer(1);   // load the forms
+      d.answer(std::string("Generate PDF File"));
+      d.answerFile((dir_ / "NEC-alone.pdf").string());
+      d.onOpen("Please Wait...", [](ui::Screen&) {});
+      d.answer(std::string("&No"));
+      s.press("?Print");
+      EXPECT_TRUE(std::filesystem::exists(dir_ / "NEC-alone.pdf"));
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
   APV.clear();
   APV.VendorID = 2;
   ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
