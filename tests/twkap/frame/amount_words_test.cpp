@@ -28,6 +28,12 @@ TEST(AmountInWords, WritesChecksAmountLine) {
       {Cents(1999999), 2, true, "Nineteen Thousand Nine Hundred Ninety Nine and 99/100 Dollars"},
       {Cents(1239), 3, true, "One and 23/100 Dollars"},  // three places: cents truncated
       {Cents(-123456), 2, true, "One Thousand Two Hundred Thirty Four and 56/100 Dollars"},
+      {Cents(1801361481600), 2, true,
+       "Eighteen Billion Thirteen Million Six Hundred Fourteen Thousand Eight Hundred Sixteen and No/100 Dollars"},
+      {Cents(700600000000000001), 2, true, "Seven Quadrillion Six Trillion and  1/100 Dollars"},
+      {Cents(125), 1, true, "Twelve and 50/100 Dollars"},  // one place: tenths are cents times ten
+      {Cents(1234567), 4, true, "One Hundred Twenty Three and 45/100 Dollars"},
+      {Cents(9999), 2, true, "Ninety Nine and 99/100 Dollars"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(AmountInWordsScaled(c.mantissa, c.places, c.dollars), c.words)

@@ -62,23 +62,27 @@ TEST(InvoiceAmounts, PayableHeldPendingAndDiscountInCents) {
     int32_t expires;   // against today = 100
     bool voided;
     long long payable, payablesOpen, held, left, retentionLeft, discountNow, discountLater, owed;
+    const char* posted;  // the pay status a posting leaves
   } cases[] = {
-      {"new trade invoice", "T", 10000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 10000, 10000, 0, 10000, 0, 0, 0, 10000},
-      {"retention held", "S", 100000, 10000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 90000, 90000, 10000, 90000, 10000, 0, 0, 100000},
-      {"retention part billed", "S", 100000, 10000, 0, 0, 90000, 0, 4000, 0, 0, 3000, 0, 0, false, 0, 0, 6000, 0, 3000, 0, 0, 6000},
-      {"discount unexpired", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 110, false, 25000, 25000, 0, 25000, 0, 500, 500, 25000},
-      {"discount expired", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 90, false, 25000, 25000, 0, 25000, 0, 0, 500, 25000},
-      {"discount expiring today", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 100, false, 25000, 25000, 0, 25000, 0, 500, 500, 25000},
-      {"part paid with part of the discount", "T", 25000, 0, 0, 0, 12000, 200, 0, 0, 0, 0, 500, 110, false, 12800, 12800, 0, 12800, 0, 300, 300, 12800},
-      {"discount taken without one offered", "T", 25000, 0, 0, 0, 24000, 1000, 0, 0, 0, 0, 0, 110, false, 0, 0, 0, 0, 0, 0, 0, 0},
-      {"payment pending", "T", 25000, 0, 0, 0, 0, 0, 0, 24500, 500, 0, 500, 110, false, 25000, 25000, 0, 0, 0, 500, 500, 25000},
-      {"part pending", "T", 25000, 0, 0, 0, 0, 0, 0, 10000, 0, 0, 0, 0, false, 25000, 25000, 0, 15000, 0, 0, 0, 25000},
-      {"backcharged subcontract", "S", 80000, 8000, 15000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, false, 72000, 72000, 8000, 72000, 8000, 0, 0, 80000},
-      {"backcharged trade invoice", "T", 80000, 0, 15000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, false, 60000, 60000, 0, 60000, 0, 0, 0, 80000},
-      {"retention release", "R", 27245, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 27245, 27245, 0, 27245, 0, 0, 0, 27245},
-      {"credit", "T", -4025, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, -4025, -4025, 0, -4025, 0, 0, 0, -4025},
-      {"voided", "T", 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, 5000, 0, 0, 5000, 0, 0, 0, 5000},
-      {"its reversal", "T", -5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, -5000, 0, 0, -5000, 0, 0, 0, -5000},
+      {"new trade invoice", "T", 10000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 10000, 10000, 0, 10000, 0, 0, 0, 10000, "O"},
+      {"retention held", "S", 100000, 10000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 90000, 90000, 10000, 90000, 10000, 0, 0, 100000, "O"},
+      {"retention part billed", "S", 100000, 10000, 0, 0, 90000, 0, 4000, 0, 0, 3000, 0, 0, false, 0, 0, 6000, 0, 3000, 0, 0, 6000, "O"},
+      {"discount unexpired", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 110, false, 25000, 25000, 0, 25000, 0, 500, 500, 25000, "O"},
+      {"discount expired", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 90, false, 25000, 25000, 0, 25000, 0, 0, 500, 25000, "O"},
+      {"discount expiring today", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 100, false, 25000, 25000, 0, 25000, 0, 500, 500, 25000, "O"},
+      {"part paid with part of the discount", "T", 25000, 0, 0, 0, 12000, 200, 0, 0, 0, 0, 500, 110, false, 12800, 12800, 0, 12800, 0, 300, 300, 12800, "O"},
+      {"discount taken without one offered", "T", 25000, 0, 0, 0, 24000, 1000, 0, 0, 0, 0, 0, 110, false, 0, 0, 0, 0, 0, 0, 0, 0, "P"},
+      {"payment pending", "T", 25000, 0, 0, 0, 0, 0, 0, 24500, 500, 0, 500, 110, false, 25000, 25000, 0, 0, 0, 500, 500, 25000, "O"},
+      {"part pending", "T", 25000, 0, 0, 0, 0, 0, 0, 10000, 0, 0, 0, 0, false, 25000, 25000, 0, 15000, 0, 0, 0, 25000, "O"},
+      {"backcharged subcontract", "S", 80000, 8000, 15000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, false, 72000, 72000, 8000, 72000, 8000, 0, 0, 80000, "O"},
+      {"backcharged trade invoice", "T", 80000, 0, 15000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, false, 60000, 60000, 0, 60000, 0, 0, 0, 80000, "O"},
+      {"retention release", "R", 27245, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 27245, 27245, 0, 27245, 0, 0, 0, 27245, "O"},
+      {"credit", "T", -4025, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, -4025, -4025, 0, -4025, 0, 0, 0, -4025, "O"},
+      {"voided", "T", 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, 5000, 0, 0, 5000, 0, 0, 0, 5000, "P"},
+      {"its reversal", "T", -5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, -5000, 0, 0, -5000, 0, 0, 0, -5000, "P"},
+      {"settled by its discount alone", "T", 500, 0, 0, 0, 0, 500, 0, 0, 0, 0, 500, 110, false, 0, 0, 0, 0, 0, 0, 0, 0, "P"},
+      {"settled by retention billed alone", "S", 1000, 1000, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0, 0, 0, "P"},
+      {"nothing owed and nothing paid", "T", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0, 0, 0, "O"},
   };
   for (const Case& c : cases) {
     APInvRecord inv;
@@ -107,7 +111,43 @@ TEST(InvoiceAmounts, PayableHeldPendingAndDiscountInCents) {
     EXPECT_EQ(vendorBalanceCents(inv), c.owed) << c.what;
     EXPECT_EQ(cents(invoiceRemaining(inv)), c.owed) << c.what;
     EXPECT_EQ(pendingCents(inv), c.pending + c.discountToPost) << c.what;
+    EXPECT_STREQ(postedPayStatus(inv), c.posted) << c.what;
   }
+}
+
+// An invoice made unpaid again keeps nothing of the payment it had: no check, no date, no co-payee.
+TEST(InvoiceAmounts, MarkedUnpaidKeepsNothingOfItsPayment) {
+  APInvRecord inv;
+  inv.ApprovedAmount = dec("250");
+  inv.Payments = dec("200");
+  inv.PendingPayments = dec("50");
+  inv.RetentionBillingsApplied = dec("10");
+  inv.RetentionToBePosted = dec("5");
+  inv.DiscountToBePosted = dec("2");
+  inv.PendingCoPayee = 7;
+  inv.PendingHandCheck = "1001";
+  inv.PendingCheckingAccount = "OPER";
+  inv.PendingHandCheckDate = 20260105;
+  inv.PaidDate = 20260110;
+  inv.CheckNo = "998";
+  inv.CheckingAccount = "OPER";
+  inv.PayStatusFlag = "P";
+  markInvoiceUnpaid(inv);
+  EXPECT_TRUE(inv.Payments.isZero());
+  EXPECT_TRUE(inv.PendingPayments.isZero());
+  EXPECT_TRUE(inv.RetentionBillingsApplied.isZero());
+  EXPECT_TRUE(inv.RetentionToBePosted.isZero());
+  EXPECT_TRUE(inv.DiscountToBePosted.isZero());
+  EXPECT_EQ(inv.PendingCoPayee, 0u);
+  EXPECT_EQ(inv.PendingHandCheck.str(), "");
+  EXPECT_EQ(inv.PendingCheckingAccount.str(), "");
+  EXPECT_EQ(inv.PendingHandCheckDate, 0);
+  EXPECT_EQ(inv.PaidDate, 0);
+  EXPECT_EQ(inv.CheckNo.str(), "");
+  EXPECT_EQ(inv.CheckingAccount.str(), "");
+  EXPECT_EQ(inv.PayStatusFlag.str(), "O");
+  EXPECT_EQ(inv.ApprovedAmount.value(), dec("250"));
+  EXPECT_EQ(invoiceRemaining(inv), dec("250"));
 }
 
 TEST(InvoiceAmounts, CentsRoundHalfAwayFromZero) {

@@ -782,6 +782,48 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
   EXPECT_EQ(invoicesById()[open].HoldPayment, 0);
 }
 
+// The change note follows the company's option: never, always, or asked on every change, where only
+// Yes makes one. The change itself is saved whatever the answer.
+TEST_F(SaveUnit, TheChangeNoteFollowsTheOptionAndTheAnswer) {
+  books();
+  allowUser("ABC");
+  struct Case {
+    const char* what;
+    uint8_t option;
+    std::vector<int> answered;
+    std::size_t asked;
+    bool noted;
+  } cases[] = {
+      {"never", 0, {}, 0, false},
+      {"always", 1, {}, 0, true},
+      {"asked, Yes", 2, {rt::Button::Yes}, 1, true},
+      {"asked, No", 2, {rt::Button::No}, 1, false},
+  };
+  uint32_t id = 10;
+  for (const Case& c : cases) {
+    Company::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                   [&](SystemsRecord& s) { s.VendorChangeNotes = c.option; });
+    put("APVendor", vendor(++id, "Acme"));
+    db::Buffer<APVendorRecord> form("APVendor");
+    db::Access<APVendorRecord> access(form);
+    form.VendorID = id;
+    ASSERT_EQ(access.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign) << c.what;
+    VendorSave how;
+    how.request = 2;
+    how.userId = "ABC";
+    how.before = form.rec();
+    form.City = "Reno";
+    shown.clear();
+    answers.assign(c.answered.begin(), c.answered.end());
+    EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Saved) << c.what;
+    EXPECT_EQ(shown.size(), c.asked) << c.what;
+    std::size_t notes = 0;
+    for (const NotesRecord& n : all<NotesRecord>("Notes")) notes += uint32_t(n.VendorID) == id;
+    EXPECT_EQ(notes, c.noted ? 1u : 0u) << c.what;
+    EXPECT_EQ(storedVendor(id).City, "Reno") << c.what;
+  }
+}
+
 // A new vendor whose number another vendor took before the save: a number the form offered gives
 // way to the next free one (past one left with a deleted vendor's records) and the user is told; a
 // typed one is refused. The vendor holding the number keeps it as it was.
