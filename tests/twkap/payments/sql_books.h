@@ -37,7 +37,7 @@ inline void sqlBooksAgree(const std::string& companyPath, const std::string& aft
   // it pays (a card payment is its own draw).
   EXPECT_EQ(q.number("SELECT COUNT(*) FROM (SELECT 1 FROM \"GLTrans\" WHERE \"Account\" = '1000' AND "
                      "\"SourceCode\" = 'A/P' AND \"CheckNo\" NOT IN ('', 'Card') "
-                     "GROUP BY \"JournalNo\", \"CheckNo\", \"VendorID\" HAVING COUNT(*) > 1)"),
+                     "GROUP BY \"JournalNo\", \"CheckNo\", \"VendorID\" HAVING COUNT(*) > 1) AS twice"),
             0)
       << "a check drawn on the bank in more than one row of its journal";
   // The bank row a posted payment links to holds what the payments linked to it drew: a check's
