@@ -66,9 +66,9 @@ long long unpaidTotal(const std::vector<LineShare>& lines) {
 }
 
 void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening) {
-  // ticked, the lines that owe in the payment's direction: a credit's over its credit lines
-  // The lines it passes over hold nothing of it: a share an earlier amount or the opening spread put
-  // there would leave the lines adding up to more or less than the payment.
+  // Ticked, the lines that owe in the payment's direction take part (a credit's amount goes over its
+  // credit lines). The lines passed over hold nothing of it: a share an earlier amount or the opening
+  // spread put there would leave the lines adding up to more or less than the payment.
   std::vector<size_t> take;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (opening ? lines[i].unpaid != 0 : amount < 0 ? lines[i].unpaid < 0 : lines[i].unpaid > 0) take.push_back(i);
