@@ -37,6 +37,15 @@ class TradeForm : public FormCompany {
     change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
                            [](APVendorRecord& v) { v.State = "BC"; });
   }
+  // Instant checks allowed, printed on the 9020 stock from account 1010, whose next check is 300.
+  void instantChecksOn9020() {
+    checkingAccount("1010", "Operating", 300);
+    SystemsRecord sys;
+    sys.RecordID = 1;
+    sys.CheckFormat = "9020";
+    put("Systems", sys);
+    instantChecksAllowed();
+  }
   void SetUp() override {
     FormCompany::SetUp();
     InvoiceMOD() = InvoiceModuleVariables();
@@ -897,12 +906,7 @@ TEST_F(TradeForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
 // listed in the lien waivers window opened at "Print Lien Waiver?" (an earlier check's waiver on
 // file goes to the previous runs).
 TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
-  checkingAccount("1010", "Operating", 300);
-  SystemsRecord sys;
-  sys.RecordID = 1;
-  sys.CheckFormat = "9020";
-  put("Systems", sys);
-  instantChecksAllowed();
+  instantChecksOn9020();
   change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) {
     v.CoPayeeRequired = 1;
     v.PrintLienWaiver = 1;
@@ -991,12 +995,7 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
 // An alignment check the printing refuses says why, between its two paper prompts; the invoice is
 // not stored or counted.
 TEST_F(TradeForm, AnAlignmentCheckThePrintingRefusesSaysWhy) {
-  checkingAccount("1010", "Operating", 300);
-  SystemsRecord sys;
-  sys.RecordID = 1;
-  sys.CheckFormat = "9020";
-  put("Systems", sys);
-  instantChecksAllowed();
+  instantChecksOn9020();
   checks_test::StandInLayout standIn("PrintAP9020", [](const checks::CheckLayoutCall&) {
     checks::CheckLayoutResult refused;
     refused.problem = "The printer is out of check stock.";
@@ -1025,12 +1024,7 @@ TEST_F(TradeForm, AnAlignmentCheckThePrintingRefusesSaysWhy) {
 // and counted all the same, and no waiver offered.
 TEST_F(TradeForm, TheLienWaiverOfAnInstantCheckIsMadeOnceAndARefusalIsTold) {
   if (db::Database::current()->isServer()) GTEST_SKIP() << "the refusal is made with a trigger in the company file";
-  checkingAccount("1010", "Operating", 300);
-  SystemsRecord sys;
-  sys.RecordID = 1;
-  sys.CheckFormat = "9020";
-  put("Systems", sys);
-  instantChecksAllowed();
+  instantChecksOn9020();
   change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
   for (uint32_t d = 1; d <= 3; ++d)   // the lines' one job becomes the invoice's
     change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [](APDetBRecord& l) { l.JobID = "J100"; });
