@@ -670,6 +670,8 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
     // and its vendor given a payables account of its own after its checks: the payment keeps the
     // account it was paid from
     bool accountOfItsOwn = false;
+    Wanted other = {};                 // the vendor's other invoice of 300.00, as entered
+    const char* alsoVoided = nullptr;  // a check voided in the same posting, queued after the first
   } cases[] = {
       {"the later of two part payments voided", {}, 50000, {{{"7101", 0, 20000, 0, kToday - 3}}, {{"7102", 0, 30000, 0, kToday - 1}}},
        "7102", "7101", 0, 30000},
@@ -708,7 +710,15 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
       {"the last check voided, two checks of one posting standing", {}, 50000,
        {{{"7701", 0, 20000, 0, kToday - 3}, {"7702", 0, 10000, 0, kToday - 3}}, {{"7703", 0, 20000, 0, kToday - 1}}}, "7703", "7702", 0,
        20000},
-      // its vendor (1) keeps its own payables account: no later case is vendor 1's
+      // one check paid the retention of two subcontracts alike: the void takes back each one's
+      // payment alone, and the invoice settled by its earlier check keeps that check and its date
+      {"a check paying the same retention of two subcontracts voided, the check that settled the invoice standing",
+       {.retention = 1500, .type = "S"}, 10000,
+       {{{"7K01", 1, 28500, 0, kToday - 5}, {"7K01", 0, 8500, 0, kToday - 5}}, {{"7K02", 1, 0, 500, kToday - 3}, {"7K02", 0, 0, 500, kToday - 3}}},
+       "7K02", "7K01", kToday - 5, 0, false, {.retention = 1500, .type = "S"}},
+      {"two part payments of one amount voided in one posting", {}, 50000,
+       {{{"7K11", 0, 20000, 0, kToday - 3}}, {{"7K12", 0, 20000, 0, kToday - 1}}}, "7K12", "", 0, 50000, false, {}, "7K11"},
+      // its vendor (3) keeps its own payables account: no later case is vendor 3's
       {"the check of an invoice kept without its payables account voided, its vendor since given an account of its own", {}, 50000,
        {{{"7G01", 0, 50000, 0, kToday - 2}}}, "7G01", "", 0, 50000, true},
       // the void keeps the first ten characters of the account: the check is found by them
@@ -731,7 +741,9 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
     Wanted w = c.invoice;
     w.vendor = vendor;
     const uint32_t id = posted(w, {{c.total}});
-    const uint32_t other = posted({.vendor = vendor}, {{30000}});
+    Wanted o = c.other;
+    o.vendor = vendor;
+    const uint32_t other = posted(o, {{30000}});
     if (c.accountOfItsOwn)
       twk_test::Records::change<APInvRecord>("APInv", [&](const APInvRecord& i) { return i.InvoiceID == id; },
                                              [](APInvRecord& i) { i.APAccount = ""; });
@@ -766,6 +778,7 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
       ASSERT_TRUE(saveVendor(vendor, [](APVendorRecord& v) { v.APAccount = "2010"; })) << answers.text();
     }
     queueListedVoid(vendor, c.voided, "R");
+    if (c.alsoVoided) queueListedVoid(vendor, c.alsoVoided, "R");
     const PostingResult r = pay::postCheckVoids(script, 0);
     ASSERT_TRUE(r.posted) << r.problem;
     const APInvRecord inv = stored(id);

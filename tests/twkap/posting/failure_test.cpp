@@ -64,6 +64,8 @@ TEST_F(PostingCompany, EveryPostingFailingAtAnyStepLeavesTheCompanyAsItWas) {
          pendingPaymentOf(postedInvoice("INV-2").InvoiceID, 15000, 0, /*eft*/ true);
          printed = printedRun(2001);   // check 2001 and voucher EFT2002
        }, [] {}, completePrinted},
+      // the prepaid invoice's check voided with the invoice: the invoice's own void is a step too
+      {"check voids that void their invoices", PostCheckVoids, [&] { queueVoid(1, "1001", "V"); }, [] {}},
       {"check voids", PostCheckVoids, [&] { queueVoid(1, "2001", "R"); }, [] {}},
       {"invoice voids", PostInvoiceVoids, [] {}, [&] {
          TagQue.free();
