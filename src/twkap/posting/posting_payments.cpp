@@ -321,6 +321,18 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
   pay_.CheckNo = check;
   payFile_.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
   const std::string account = v.CheckingAccount.str();   // the void names its account (10 characters)
+  // Card payments all carry "Card": the one chosen is voided while a card payment alike (its
+  // invoice, its amount) still stands, the card payments alike outnumbering the reversing card
+  // payments of the opposite amount that took one of them back; of two alike, either is voided
+  // first, as the void list offers them.
+  const bool card = v.CheckNumber == "Card";
+  const Cents cardPaid = card && !pays.empty() ? cents(pays[0].rec.AmountPaid) : 0;
+  int alike = 0, undone = 0;
+  auto countCard = [&](const APInvPmtRecord& r) {
+    if (cardPaid <= 0 || r.InvoiceID != pays[0].rec.InvoiceID) return;
+    if (cents(r.AmountPaid) == cardPaid) ++alike;
+    else if (cents(r.AmountPaid) == -cardPaid) ++undone;
+  };
   // The check's posted rows: its payments (a credit memo's among them, below zero) and the
   // reversing payments of voids posted since. A reversing payment undoes a payment of the same
   // invoice and the opposite amount posted in an earlier journal; a payment of the check's own
@@ -329,8 +341,8 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
   while (payFile_.TryNext() == db::Level::Benign) {
     if (pay_.Posted != 1) continue;
     if (!account.empty() && pay_.CheckingAccount.str().rfind(account, 0) != 0) continue;   // another account's check
-    if (v.CheckNumber == "Card") {
-      if (cents(pay_.AmountPaid) < 0) reversals.push_back(pay_.rec());
+    if (card) {
+      countCard(pay_.rec());
       continue;
     }
     // the same number written to another vendor is another check
@@ -346,8 +358,11 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
               });
   // the reversing payments this posting made already (written at its end)
   for (const NewPayment& n : newPays_)
-    if (n.pay.Posted == 1 && n.pay.CheckNo.str() == check && (account.empty() || n.pay.CheckingAccount.str().rfind(account, 0) == 0))
-      reversals.push_back(n.pay);
+    if (n.pay.Posted == 1 && n.pay.CheckNo.str() == check && (account.empty() || n.pay.CheckingAccount.str().rfind(account, 0) == 0)) {
+      if (card) countCard(n.pay);
+      else reversals.push_back(n.pay);
+    }
+  if (cardPaid > 0 && undone >= alike) pays.clear();
   // A payment that a reversing payment of the same check already undid is not voided twice.
   std::erase_if(pays, [&](const Held<APInvPmtRecord>& x) {
     auto r = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& y) {

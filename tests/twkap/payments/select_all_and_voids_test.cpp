@@ -642,6 +642,54 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
     EXPECT_NE(payablesOpenCents(stored(chosen)), 0) << "the invoice of the card payment chosen is open again";
     booksAgree("a card payment voided");
   }
+
+  // An invoice paid by two card payments of one amount: each of them is voided, the one the list
+  // offers first or last, or both in one posting; each void takes back one payment.
+  const struct {
+    const char* what;
+    bool latestFirst, together;
+  } twice[] = {{"the earlier voided first", false, false}, {"the later voided first", true, false}, {"both voided in one posting", false, true}};
+  for (const auto& t : twice) {
+    SCOPED_TRACE(t.what);
+    const uint32_t id = posted({.vendor = 3}, {{40000}});
+    for (int k = 0; k < 2; ++k) {
+      APInvPmtRecord p;
+      p.InvoiceID = id;
+      p.AmountPaid = centsAmount(20000);
+      p.HandCheck = pay::Card;
+      p.CheckNo = "Card";
+      p.PaidDate = kToday;
+      p.CheckingAccount = "1000";
+      savePending(p);
+      postHandPaymentsAlone(kToday);
+    }
+    auto listed = [&] {
+      std::vector<pay::CheckVoid> cards;
+      for (const auto& c : pay::voidableChecks(3))
+        for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+          if (c.checkNumber == "Card" && p.RecordID == c.paymentId && p.InvoiceID == id) cards.push_back(c);
+      return cards;
+    };
+    std::vector<pay::CheckVoid> cards = listed();
+    ASSERT_EQ(cards.size(), 2u);
+    std::string why;
+    for (int k = 1; k <= (t.together ? 1 : 2); ++k) {
+      SCOPED_TRACE(k);
+      cards = listed();
+      ASSERT_EQ(cards.size(), size_t(3 - k));
+      if (t.latestFirst) std::reverse(cards.begin(), cards.end());
+      for (size_t n = 0; n < (t.together ? cards.size() : 1); ++n) {
+        pay::CheckVoid v = cards[n];
+        v.method = "R";
+        ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+      }
+      const PostingResult r = pay::postCheckVoids(script, 0);
+      ASSERT_TRUE(r.posted) << r.problem;
+      EXPECT_EQ(payablesOpenCents(stored(id)), t.together ? 40000 : 20000 * k);
+      booksAgree("a card payment of two alike voided");
+    }
+    EXPECT_TRUE(listed().empty()) << "both voided, neither offered";
+  }
 }
 
 // A void reset to 'Open' leaves the invoice naming what still pays it: the check of the last payment
