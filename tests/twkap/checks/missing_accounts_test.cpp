@@ -120,6 +120,58 @@ TEST_F(VoidMissingAccounts, AVoidOfTheCheckAndItsInvoiceNamesTheInvoicesEntriesT
   }
 }
 
+// A void of the check and its invoice whose invoice cannot be voided posts nothing: the job cost
+// code the invoice backcharged to gone from the job ledger since, the user answers Yes to posting
+// the backcharge to the Missing Accounts account, and the void of the invoice is still refused. The
+// check stays paid, its void waits, and the books agree.
+TEST_F(VoidMissingAccounts, AVoidOfTheCheckWhoseInvoiceIsRefusedPostsNothing) {
+  for (const char* method : {"V", "B"}) {
+    SCOPED_TRACE(pay::voidMethodText(method[0], false));
+    const std::string number = std::string("S-GONE-") + method;
+    auto e = newEntry(2, number.c_str(), "S");
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "100M";
+    e.inv.ApprovedAmount = amountOf(90000);   // the gross less the backcharge
+    e.inv.PreTaxAmount = amountOf(90000);
+    e.inv.BackChargeAccountType = "Job";
+    twkap::invoices::setBackchargeAccount(e.inv, {"J1", "100M", ""});
+    e.inv.BackCharged = amountOf(10000);
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    ASSERT_TRUE(postBatch().posted);
+    const uint32_t id = postedNo(number.c_str()).InvoiceID;
+    ASSERT_TRUE(select(id).done);
+    std::string why;
+    ASSERT_TRUE(checkRun(&why).posted) << why;
+    pay::CheckVoid check;   // the check paying it (the first case's check stays paid)
+    for (const auto& c : pay::voidableChecks(2))
+      for (const auto& paid : pay::checkDetail(c).history)
+        if (paid.invoiceId == id) check = c;
+    ASSERT_FALSE(check.checkNumber.empty());
+    check.method = method;
+    ASSERT_TRUE(pay::queueCheckVoid(check, &why)) << why;
+    // the job ledger's cost code taken away (its records are the job-cost module's)
+    twk_test::Records::change<JCCostRecord>("JCCost", [](const JCCostRecord& c) { return c.JobID.str() == "J1" && c.CostCode.str() == "100M"; },
+                                            [](JCCostRecord& c) { c.CostCode = c.EntryMask = "100X"; });
+    settings([](SystemsRecord& s) { s.MissingAccountsAccount = "6000"; });
+    const uint16_t batch = std::string(method) == "B" ? 7 : 0;
+    if (batch) openBatch(batch);
+    const size_t journal = all<GLTransRecord>("GLTrans").size();
+    answers.answers = {1};   // "Accounts Missing": Yes
+    const PostingResult r = pay::postCheckVoids(answers, batch);
+    EXPECT_FALSE(r.posted);
+    EXPECT_NE(r.problem.find("names the job and cost code J1100M, which are not on file"), std::string::npos) << r.problem;
+    EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), journal) << "nothing posted";
+    EXPECT_EQ(stored(id).Voided, 0);
+    EXPECT_EQ(payablesOpenCents(stored(id)), 0) << "the check still pays it";
+    ASSERT_EQ(all<APVoidRecord>("APVoid").size(), 1u);
+    EXPECT_EQ(all<APVoidRecord>("APVoid")[0].Posted, 0) << "the void still waits";
+    booksAgree("the void refused");
+    ASSERT_TRUE(pay::removeCheckVoid(all<APVoidRecord>("APVoid")[0].RecordID));
+    twk_test::Records::change<JCCostRecord>("JCCost", [](const JCCostRecord& c) { return c.JobID.str() == "J1" && c.CostCode.str() == "100X"; },
+                                            [](JCCostRecord& c) { c.CostCode = c.EntryMask = "100M"; });
+  }
+}
+
 // Invoice voids: each case a setting blanked and what the user is told; without a Missing Accounts
 // account nothing can post and the user is told what to name.
 TEST_F(VoidMissingAccounts, AnInvoiceVoidTellsBeforePosting) {
