@@ -320,7 +320,14 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
   pay_.clear();
   pay_.CheckNo = check;
   payFile_.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
-  const std::string account = v.CheckingAccount.str();   // the void names its account (10 characters)
+  // The void keeps 10 characters of the check's account: an account it holds whole is that account
+  // alone ("1000" is not "1000-200-300"), one it holds cut is found by its first ten.
+  const std::string account = rt::clip(v.CheckingAccount.str());
+  const bool accountCut = account.size() >= 10;
+  auto ofAccount = [&](const APInvPmtRecord& r) {
+    const std::string a = rt::clip(r.CheckingAccount.str());
+    return account.empty() || (accountCut ? a.rfind(account, 0) == 0 : a == account);
+  };
   // Card payments all carry "Card": the one chosen is voided while a card payment alike (its
   // invoice, its amount) still stands, the card payments alike outnumbering the reversing card
   // payments of the opposite amount that took one of them back; of two alike, either is voided
@@ -340,7 +347,7 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
   std::vector<Held<APInvPmtRecord>> rows;
   while (payFile_.TryNext() == db::Level::Benign) {
     if (pay_.Posted != 1) continue;
-    if (!account.empty() && pay_.CheckingAccount.str().rfind(account, 0) != 0) continue;   // another account's check
+    if (!ofAccount(pay_.rec())) continue;   // another account's check
     if (card) {
       countCard(pay_.rec());
       continue;
@@ -358,7 +365,7 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
               });
   // the reversing payments this posting made already (written at its end)
   for (const NewPayment& n : newPays_)
-    if (n.pay.Posted == 1 && n.pay.CheckNo.str() == check && (account.empty() || n.pay.CheckingAccount.str().rfind(account, 0) == 0)) {
+    if (n.pay.Posted == 1 && n.pay.CheckNo.str() == check && ofAccount(n.pay)) {
       if (card) countCard(n.pay);
       else reversals.push_back(n.pay);
     }

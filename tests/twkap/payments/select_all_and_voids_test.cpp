@@ -766,7 +766,10 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
        "7K02", "7K01", kToday - 5, 0, false, {.retention = 1500, .type = "S"}},
       {"two part payments of one amount voided in one posting", {}, 50000,
        {{{"7K11", 0, 20000, 0, kToday - 3}}, {{"7K12", 0, 20000, 0, kToday - 1}}}, "7K12", "", 0, 50000, false, {}, "7K11"},
-      // its vendor (3) keeps its own payables account: no later case is vendor 3's
+      // an account whose number begins another's: the check from 1000 is not the one from 1000-200-300
+      {"a hand check from 1000 voided, the check of its number from 1000-200-300 standing", {}, 50000,
+       {{{"7L01", 1, 10000, 0, kToday - 2}, {"7L01", 0, 50000, 0, kToday - 2, 0, "1000-200-300"}}}, "7L01", "7L01", kToday - 2, 0},
+      // its vendor (1) keeps its own payables account: no later case is vendor 1's
       {"the check of an invoice kept without its payables account voided, its vendor since given an account of its own", {}, 50000,
        {{{"7G01", 0, 50000, 0, kToday - 2}}}, "7G01", "", 0, 50000, true},
       // the void keeps the first ten characters of the account: the check is found by them
