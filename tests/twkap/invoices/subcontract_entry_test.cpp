@@ -10,6 +10,9 @@
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/invoice_amounts.h"
 
+#include <dlfcn.h>
+#include <sqlite3.h>
+
 using namespace invoices_test;
 namespace inv = twkap::invoices;
 
@@ -1145,5 +1148,116 @@ TEST_F(Subcontract, TheInstantCheckIsLoggedOrSaidNotToBe) {
   EXPECT_EQ(rt::clip(rows[0].ControlText.str()), "Quarry Road Builders") << "the company's name, cut to its 20 places";
 }
 
+// A write that cannot be made: while a window's unfinished work holds the company's data (a question
+// of it open), or when the store cannot number a new row. Each is told, or answered as not done, and
+// every file is left as it was.
+TEST_F(Subcontract, AWriteThatCannotBeMadeIsToldAndLeavesTheFilesAsTheyWere) {
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  ASSERT_TRUE(open && exec && close) << "the store's library is not loaded";
+  auto sql = [&](const std::string& statement) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+    EXPECT_EQ(exec(h, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    close(h);
+  };
+  // the store cannot hand out the next number of a file's new rows
+  auto refuseNumbers = [&](const std::string& file) {
+    for (const char* when : {"INSERT", "UPDATE"})
+      sql(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when + " ON twk_autonum WHEN NEW.file = '" + file +
+          "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  };
+  auto numbersAgain = [&] {
+    for (const char* when : {"INSERT", "UPDATE"}) sql(std::string("DROP TRIGGER IF EXISTS refuse_") + when);
+  };
+  // an earlier waiver of the vendor, marked as the current run; the check account's next number
+  APLienRecord marked;
+  marked.RecordID = 1;
+  marked.VendorID = 7;
+  marked.CheckNumber = "998";
+  marked.CurrentRun = 1;
+  put("APLien", marked);
+  change<GLMasterRecord>("GLMaster", [](const GLMasterRecord& g) { return rt::clip(g.Account.str()) == "1000"; },
+                         [](GLMasterRecord& g) { g.NextCheckNumber = dec("1001"); });
+  inv::TradeEntry e;
+  e.inv = subInvoice();
+  inv::SubcontractBilling b = billing(e.inv);
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+  APInvBRecord paid = e.inv;
+  paid.CheckNo = "1001";
+  paid.CheckingAccount = "1000";
+  paid.PaidDate = d(3, 2, 2026);
+  const inv::BudgetLineAssignment assign{"100", "10S", 8};
+  // each way of writing gives back whether it was done and what it said
+  auto store = [&](std::string& said) {
+    inv::TradeEntry copy = e;
+    Script sc;
+    const bool done = inv::storeSubcontractEntry(sc, copy, sys(), assign);
+    for (const std::string& t : sc.texts) said += t + "\n";
+    return done;
+  };
+  auto log = [&](std::string&) { return inv::logInstantCheck(paid, "Stone Masons"); };
+  auto waiver = [&](std::string& said) { return inv::makeInstantCheckWaiver(paid, said); };
+  auto nextNumber = [&](std::string&) { return inv::rememberNextCheckNumber("1000", "1002"); };
+  const std::string held = "The batch files are in use by another task. The invoice was not saved; please try again.\n";
+  const struct Case {
+    const char* name;
+    bool heldByAWindow;        // a window's unfinished work holds the company's data
+    const char* unnumbered;    // the file whose new rows the store cannot number
+    std::function<bool(std::string&)> write;
+    std::string said;          // what is told, or the problem given back (all of it while a window holds the data)
+  } cases[] = {
+      {"the invoice stored while a window holds the data", true, "", store, held},
+      {"the invoice when it cannot be numbered", false, "APInvB", store, "The invoice was not saved"},
+      {"the instant check's log row when it cannot be numbered", false, "PostLog", log, ""},
+      {"the lien waiver made while a window holds the data", true, "", waiver, "The lien waivers are in use by another task."},
+      {"the lien waiver when it cannot be numbered", false, "APLien", waiver, " Autoincrementing APLien"},
+      {"the next check number remembered while a window holds the data", true, "", nextNumber, ""},
+  };
+  const char* files[] = {"APInvB", "APDetB", "APInvPmB", "APDetPmB", "Notes", "JCCost", "UserLog", "PostLog", "APLien", "GLMaster"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.unnumbered && db::Database::current()->isServer()) continue;   // refused by a trigger in the company file
+    std::vector<twk_test::TableImage> before;
+    for (const char* f : files) before.push_back(twk_test::imageOf(db::dictionary().get(f)));
+    if (*c.unnumbered) refuseNumbers(c.unnumbered);
+    std::string said;
+    bool done = true;
+    if (c.heldByAWindow) {
+      db::Transaction window(nullptr, 1);
+      ASSERT_TRUE(window.ok());
+      {
+        db::CallChain question;
+        done = c.write(said);
+      }
+      EXPECT_EQ(window.Commit(), db::Level::Benign) << "the window's own work is left whole";
+    } else {
+      done = c.write(said);
+    }
+    numbersAgain();
+    EXPECT_FALSE(done);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (c.heldByAWindow) {
+      EXPECT_EQ(said, c.said) << "told once, in its own words";
+    }
+    for (std::size_t k = 0; k < std::size(files); ++k)
+      EXPECT_EQ(twk_test::differenceOf(db::dictionary().get(files[k]), before[k], twk_test::imageOf(db::dictionary().get(files[k]))), "");
+  }
+  // with the data free and the numbers handed out again, each is written
+  std::string said;
+  EXPECT_TRUE(store(said)) << said;
+  EXPECT_TRUE(log(said));
+  EXPECT_TRUE(waiver(said)) << said;
+  EXPECT_TRUE(nextNumber(said));
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+  EXPECT_EQ(all<PostLogRecord>("PostLog").size(), 1u);
+  EXPECT_EQ(all<APLienRecord>("APLien").size(), 2u);
+  for (const auto& g : all<GLMasterRecord>("GLMaster"))
+    if (rt::clip(g.Account.str()) == "1000") {
+      EXPECT_EQ(rt::Decimal(g.NextCheckNumber), dec("1002"));
+    }
+}
 
 }  // namespace
