@@ -884,6 +884,17 @@ TEST_F(Subcontract, TheSubcontractorsDefaults) {
     EXPECT_EQ(b.retentionRate, dec("5"));
     EXPECT_EQ(b.totals.discountRate, dec("2"));
   }
+  // the remit-to address: the subcontractor's default when it is one of its own
+  ARShipToRecord lockbox;
+  lockbox.RecordID = 47;
+  lockbox.VendorID = 7;
+  lockbox.Name = "Lockbox";
+  put("ARShipTo", lockbox);
+  v.RemitTo() = "47";
+  APInvBRecord remitted = subInvoice();
+  inv::SubcontractBilling rb;
+  inv::takeSubcontractor(remitted, rb, v, sys(), true);
+  EXPECT_EQ(remitted.RemitTo, 47u);
   // an invoice already on file keeps the retention rate it was entered with, none included
   APInvBRecord kept = subInvoice();
   inv::SubcontractBilling none;
@@ -1038,6 +1049,17 @@ TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
     EXPECT_EQ(inv::insuranceSurchargeRate(told, quiet, {}, d(3, 1, 2026)), rt::Decimal());
     EXPECT_EQ(told.titles, warn ? std::vector<std::string>{"Expiration Warning!"} : std::vector<std::string>{}) << int(warn);
   }
+  // each insurance expired without a rate is told in its own words
+  APVendorRecord lapsed = all<APVendorRecord>("APVendor").front();
+  lapsed.WarnInvoice = 1;
+  lapsed.WCompFile = lapsed.LiabFile = lapsed.ExLiabFile = lapsed.AutoFile = 1;
+  lapsed.WCompExpire = lapsed.LiabExpire = lapsed.ExLiabExpire = lapsed.AutoExpire = d(1, 1, 2026);
+  Script words;
+  EXPECT_EQ(inv::insuranceSurchargeRate(words, lapsed, {}, d(3, 1, 2026)), rt::Decimal());
+  EXPECT_EQ(words.texts, (std::vector<std::string>{head + "workers comp insurance has expired 01/01/26.||",
+                                                   head + "general liability insurance expired 01/01/26.||",
+                                                   head + "excess liability insurance expired 01/01/26.||",
+                                                   head + "auto insurance expired 01/01/26.||"}));
 }
 
 TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {
