@@ -13,6 +13,8 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace invoices_test;
 namespace inv = twkap::invoices;
 
@@ -711,6 +713,10 @@ TEST_F(Subcontract, AddedAndChangedInvoicesAreLogged) {
   std::vector<std::string> texts;
   for (const auto& l : all<UserLogRecord>("UserLog")) texts.push_back(l.Description.str().substr(0, 23));
   EXPECT_EQ(texts, (std::vector<std::string>{"Added invoice #SSE-7 fr", "Changed invoice #SSE-7 "}));
+  // the longest number and name: the text cut to the log's 100 places
+  e.inv.InvoiceNo = std::string(30, '7');
+  EXPECT_EQ(inv::subcontractLogText(e.inv, std::string(50, 'M'), false),
+            ("Changed invoice #" + std::string(30, '7') + " from vendor (7) " + std::string(50, 'M') + " for $1,000.00").substr(0, 100));
 }
 
 TEST_F(Subcontract, PaidAtEntryIsPaidUnlessRetentionIsLeftToPay) {
@@ -822,6 +828,8 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
   inv::TradeEntry co;
   co.inv = subInvoice(11);
   co.inv.InvoiceNo = "CO-1";
+  co.inv.ChangeOrder = "CO1";
+  co.inv.Description = "Extra wall, first billing";
   inv::SubcontractBilling b = billing(co.inv);
   b.thisInvoice() = dec("1234.56");
   co.inv.Quantity = dec("12");
@@ -829,6 +837,18 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
   Script sc;
   ASSERT_TRUE(inv::storeSubcontractEntry(sc, co, sys(), std::nullopt));
   EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11)).priorBillingAmount, dec("3234.56"));
+  // its one line: the change order's, in the subcontract work in progress, described as the invoice is
+  {
+    const auto lines = all<APDetBRecord>("APDetB");
+    const auto l = std::find_if(lines.begin(), lines.end(), [&](const APDetBRecord& x) { return x.InvoiceID == co.inv.InvoiceID; });
+    ASSERT_NE(l, lines.end());
+    EXPECT_EQ(rt::clip(l->ChangeOrder.str()), "CO1");
+    EXPECT_EQ(l->ChangeOrderID, 11u);
+    EXPECT_EQ(rt::clip(l->AccountDisplay.str()), "100 10S CO CO1");
+    EXPECT_EQ(rt::clip(l->ControlAccount.str()), "5100");
+    EXPECT_EQ(rt::clip(l->Description.str()), "Extra wall, first billing");
+    EXPECT_EQ(rt::Decimal(l->TotalAmount), dec("1234.56"));
+  }
   TagQue.free();
   tagId(TagQue, 1);
   const PostingResult r2 = postNow(9);
@@ -1129,6 +1149,7 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   EXPECT_EQ(waivers[2].CheckDate, d(3, 2, 2026)) << "the check's date";
   EXPECT_EQ(waivers[2].CutoffDate, d(3, 2, 2026)) << "through the date paid";
   EXPECT_EQ(rt::clip(waivers[2].JobID.str()), rt::clip(i.JobID.str()));
+  EXPECT_EQ(rt::clip(waivers[2].CostCode.str()), "10S");
   // a write refused or failing on the way is never reported as a waiver made, and leaves the
   // waivers as they were
   APLienRecord marked;
@@ -1168,6 +1189,15 @@ TEST_F(Subcontract, TheInstantCheckIsLoggedOrSaidNotToBe) {
   EXPECT_EQ(rows[0].Kind, 'C');
   EXPECT_EQ(rt::clip(rows[0].Text.str()), rt::clip(inv::instantCheckLogText(i, "Stone Masons")));
   EXPECT_EQ(rt::clip(rows[0].ControlText.str()), "Quarry Road Builders") << "the company's name, cut to its 20 places";
+  // the longest number, name and description: the text cut to the log's 256 places
+  i.InvoiceNo = std::string(30, '7');
+  i.Description = std::string(50, 'D');
+  i.CheckNo = std::string(15, '9');
+  EXPECT_EQ(inv::instantCheckLogText(i, std::string(50, 'M')),
+            ("InstantCheck(AP)  Amount: $1,000.00  Payee: (7)" + std::string(50, 'M') + "  Check No: " + std::string(15, '9') +
+             "  Check Date: 03/02/26  GL Account: 1000  Inv #: " + std::string(30, '7') + "  Inv Desc: " +
+             std::string(50, 'D'))
+                .substr(0, 256));
 }
 
 // A write that cannot be made: while a window's unfinished work holds the company's data (a question
