@@ -257,6 +257,28 @@ TEST_F(Subcontract, SurchargeBackchargeRetentionAndDiscount) {
   inv::surchargeAmountEntered(b, i);
   EXPECT_EQ(b.totals.insuranceRate, dec("5"));
   EXPECT_EQ(rt::Decimal(i.WCSurchargeAmount), dec("500"));
+  // on a gross of millions the amount typed is kept to the cent, and the totals follow it
+  struct Typed { const char *gross, *surcharge, *approved, *net, *discount; } typed[] = {
+      {"3000000", "1", "2999899", "2899899", "57997.98"},
+      {"1234567.89", "12345.67", "1222122.22", "1122122.22", "22442.44"},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.surcharge);
+    APInvBRecord big = subInvoice();
+    inv::SubcontractBilling g = billing(big);
+    g.thisInvoice() = dec(t.gross);
+    g.totals.discountRate = dec("2");
+    big.BackCharged = dec("100");
+    big.Retention = dec("100000");
+    inv::calcInvoiceTotals(g, big);
+    big.WCSurchargeAmount = dec(t.surcharge);
+    inv::surchargeAmountEntered(g, big);
+    EXPECT_EQ(rt::Decimal(big.WCSurchargeAmount), dec(t.surcharge));
+    EXPECT_EQ(g.totals.backcharges, dec(t.surcharge) + dec("100"));
+    EXPECT_EQ(rt::Decimal(big.ApprovedAmount), dec(t.approved));
+    EXPECT_EQ(g.totals.net, dec(t.net));
+    EXPECT_EQ(rt::Decimal(big.Discount), dec(t.discount));
+  }
 }
 
 TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
@@ -991,6 +1013,20 @@ TEST_F(Subcontract, AnInvoiceOpenedAgainShowsItsTotalsAndRates) {
     EXPECT_EQ(b.billedToDate, dec(c.billedToDate));
     EXPECT_EQ(b.billedToDateQuantity, dec(c.unitsToDate));
   }
+  // an invoice of millions opened again gives its surcharge back, to the cent, when its totals are
+  // computed again
+  APInvBRecord big = subInvoice();
+  big.ApprovedAmount = dec("2999899");
+  big.BackCharged = dec("100");
+  big.WCSurchargeAmount = dec("1");
+  big.Retention = dec("100000");
+  big.NonDiscountable = dec("100000");
+  inv::SubcontractBilling g;
+  inv::openingFigures(g, big);
+  inv::calcInvoiceTotals(g, big);
+  EXPECT_EQ(rt::Decimal(big.WCSurchargeAmount), dec("1"));
+  EXPECT_EQ(rt::Decimal(big.ApprovedAmount), dec("2999899"));
+  EXPECT_EQ(g.totals.net, dec("2899899"));
 }
 
 TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
