@@ -23,6 +23,14 @@ const rt::Decimal kZero;
 
 std::string currency(const rt::Decimal& v) { return clip(rt::left(rt::Picture("@n$-15.2").format(v))); }
 
+// The insurance surcharge rate an amount is of the gross, to every place of the quotient: the
+// surcharge is computed again from its rate, and a rate cut to fewer places would not give back
+// every cent of an amount on a gross of millions (1.00 of 3,000,000.00 would come back as 0.99).
+rt::Decimal surchargeRate(const rt::Decimal& amount, const rt::Decimal& gross) {
+  if (gross == kZero) return {};
+  return amount * rt::Decimal(100) / gross;
+}
+
 void retentionFill(SubcontractBilling& b, APInvBRecord& inv) {
   if (b.retentionRate != kZero && inv.Retention.value() == kZero) inv.Retention = percentAmount(b.retentionRate, b.thisInvoice());
 }
@@ -107,11 +115,11 @@ void openingFigures(SubcontractBilling& b, const APInvBRecord& inv) {
   loadContract(b, inv);
   b.retentionRate = percentOf(inv.Retention.value(), inv.ApprovedAmount.value() + t.backcharges);
   t.discountRate = percentOf(inv.Discount.value(), inv.ApprovedAmount.value() - inv.NonDiscountable.value());
-  t.insuranceRate = percentOf(inv.WCSurchargeAmount.value(), t.thisInvoiceAmount);
+  t.insuranceRate = surchargeRate(inv.WCSurchargeAmount.value(), t.thisInvoiceAmount);
 }
 
 void surchargeAmountEntered(SubcontractBilling& b, APInvBRecord& inv) {
-  b.totals.insuranceRate = percentOf(inv.WCSurchargeAmount.value(), b.totals.gross);
+  b.totals.insuranceRate = surchargeRate(inv.WCSurchargeAmount.value(), b.totals.gross);
   if (b.totals.gross == kZero) {
     // no gross to take a rate of: the amount typed is kept, not wiped by the recalculation
     const rt::Decimal typed = inv.WCSurchargeAmount.value();

@@ -10,6 +10,11 @@
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/invoice_amounts.h"
 
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
 using namespace invoices_test;
 namespace inv = twkap::invoices;
 
@@ -252,6 +257,28 @@ TEST_F(Subcontract, SurchargeBackchargeRetentionAndDiscount) {
   inv::surchargeAmountEntered(b, i);
   EXPECT_EQ(b.totals.insuranceRate, dec("5"));
   EXPECT_EQ(rt::Decimal(i.WCSurchargeAmount), dec("500"));
+  // on a gross of millions the amount typed is kept to the cent, and the totals follow it
+  struct Typed { const char *gross, *surcharge, *approved, *net, *discount; } typed[] = {
+      {"3000000", "1", "2999899", "2899899", "57997.98"},
+      {"1234567.89", "12345.67", "1222122.22", "1122122.22", "22442.44"},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.surcharge);
+    APInvBRecord big = subInvoice();
+    inv::SubcontractBilling g = billing(big);
+    g.thisInvoice() = dec(t.gross);
+    g.totals.discountRate = dec("2");
+    big.BackCharged = dec("100");
+    big.Retention = dec("100000");
+    inv::calcInvoiceTotals(g, big);
+    big.WCSurchargeAmount = dec(t.surcharge);
+    inv::surchargeAmountEntered(g, big);
+    EXPECT_EQ(rt::Decimal(big.WCSurchargeAmount), dec(t.surcharge));
+    EXPECT_EQ(g.totals.backcharges, dec(t.surcharge) + dec("100"));
+    EXPECT_EQ(rt::Decimal(big.ApprovedAmount), dec(t.approved));
+    EXPECT_EQ(g.totals.net, dec(t.net));
+    EXPECT_EQ(rt::Decimal(big.Discount), dec(t.discount));
+  }
 }
 
 TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
@@ -708,6 +735,10 @@ TEST_F(Subcontract, AddedAndChangedInvoicesAreLogged) {
   std::vector<std::string> texts;
   for (const auto& l : all<UserLogRecord>("UserLog")) texts.push_back(l.Description.str().substr(0, 23));
   EXPECT_EQ(texts, (std::vector<std::string>{"Added invoice #SSE-7 fr", "Changed invoice #SSE-7 "}));
+  // the longest number and name: the text cut to the log's 100 places
+  e.inv.InvoiceNo = std::string(30, '7');
+  EXPECT_EQ(inv::subcontractLogText(e.inv, std::string(50, 'M'), false),
+            ("Changed invoice #" + std::string(30, '7') + " from vendor (7) " + std::string(50, 'M') + " for $1,000.00").substr(0, 100));
 }
 
 TEST_F(Subcontract, PaidAtEntryIsPaidUnlessRetentionIsLeftToPay) {
@@ -819,6 +850,8 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
   inv::TradeEntry co;
   co.inv = subInvoice(11);
   co.inv.InvoiceNo = "CO-1";
+  co.inv.ChangeOrder = "CO1";
+  co.inv.Description = "Extra wall, first billing";
   inv::SubcontractBilling b = billing(co.inv);
   b.thisInvoice() = dec("1234.56");
   co.inv.Quantity = dec("12");
@@ -826,6 +859,18 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
   Script sc;
   ASSERT_TRUE(inv::storeSubcontractEntry(sc, co, sys(), std::nullopt));
   EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11)).priorBillingAmount, dec("3234.56"));
+  // its one line: the change order's, in the subcontract work in progress, described as the invoice is
+  {
+    const auto lines = all<APDetBRecord>("APDetB");
+    const auto l = std::find_if(lines.begin(), lines.end(), [&](const APDetBRecord& x) { return x.InvoiceID == co.inv.InvoiceID; });
+    ASSERT_NE(l, lines.end());
+    EXPECT_EQ(rt::clip(l->ChangeOrder.str()), "CO1");
+    EXPECT_EQ(l->ChangeOrderID, 11u);
+    EXPECT_EQ(rt::clip(l->AccountDisplay.str()), "100 10S CO CO1");
+    EXPECT_EQ(rt::clip(l->ControlAccount.str()), "5100");
+    EXPECT_EQ(rt::clip(l->Description.str()), "Extra wall, first billing");
+    EXPECT_EQ(rt::Decimal(l->TotalAmount), dec("1234.56"));
+  }
   TagQue.free();
   tagId(TagQue, 1);
   const PostingResult r2 = postNow(9);
@@ -881,6 +926,17 @@ TEST_F(Subcontract, TheSubcontractorsDefaults) {
     EXPECT_EQ(b.retentionRate, dec("5"));
     EXPECT_EQ(b.totals.discountRate, dec("2"));
   }
+  // the remit-to address: the subcontractor's default when it is one of its own
+  ARShipToRecord lockbox;
+  lockbox.RecordID = 47;
+  lockbox.VendorID = 7;
+  lockbox.Name = "Lockbox";
+  put("ARShipTo", lockbox);
+  v.RemitTo() = "47";
+  APInvBRecord remitted = subInvoice();
+  inv::SubcontractBilling rb;
+  inv::takeSubcontractor(remitted, rb, v, sys(), true);
+  EXPECT_EQ(remitted.RemitTo, 47u);
   // an invoice already on file keeps the retention rate it was entered with, none included
   APInvBRecord kept = subInvoice();
   inv::SubcontractBilling none;
@@ -957,6 +1013,20 @@ TEST_F(Subcontract, AnInvoiceOpenedAgainShowsItsTotalsAndRates) {
     EXPECT_EQ(b.billedToDate, dec(c.billedToDate));
     EXPECT_EQ(b.billedToDateQuantity, dec(c.unitsToDate));
   }
+  // an invoice of millions opened again gives its surcharge back, to the cent, when its totals are
+  // computed again
+  APInvBRecord big = subInvoice();
+  big.ApprovedAmount = dec("2999899");
+  big.BackCharged = dec("100");
+  big.WCSurchargeAmount = dec("1");
+  big.Retention = dec("100000");
+  big.NonDiscountable = dec("100000");
+  inv::SubcontractBilling g;
+  inv::openingFigures(g, big);
+  inv::calcInvoiceTotals(g, big);
+  EXPECT_EQ(rt::Decimal(big.WCSurchargeAmount), dec("1"));
+  EXPECT_EQ(rt::Decimal(big.ApprovedAmount), dec("2999899"));
+  EXPECT_EQ(g.totals.net, dec("2899899"));
 }
 
 TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
@@ -1035,6 +1105,17 @@ TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
     EXPECT_EQ(inv::insuranceSurchargeRate(told, quiet, {}, d(3, 1, 2026)), rt::Decimal());
     EXPECT_EQ(told.titles, warn ? std::vector<std::string>{"Expiration Warning!"} : std::vector<std::string>{}) << int(warn);
   }
+  // each insurance expired without a rate is told in its own words
+  APVendorRecord lapsed = all<APVendorRecord>("APVendor").front();
+  lapsed.WarnInvoice = 1;
+  lapsed.WCompFile = lapsed.LiabFile = lapsed.ExLiabFile = lapsed.AutoFile = 1;
+  lapsed.WCompExpire = lapsed.LiabExpire = lapsed.ExLiabExpire = lapsed.AutoExpire = d(1, 1, 2026);
+  Script words;
+  EXPECT_EQ(inv::insuranceSurchargeRate(words, lapsed, {}, d(3, 1, 2026)), rt::Decimal());
+  EXPECT_EQ(words.texts, (std::vector<std::string>{head + "workers comp insurance has expired 01/01/26.||",
+                                                   head + "general liability insurance expired 01/01/26.||",
+                                                   head + "excess liability insurance expired 01/01/26.||",
+                                                   head + "auto insurance expired 01/01/26.||"}));
 }
 
 TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {
@@ -1104,6 +1185,7 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   EXPECT_EQ(waivers[2].CheckDate, d(3, 2, 2026)) << "the check's date";
   EXPECT_EQ(waivers[2].CutoffDate, d(3, 2, 2026)) << "through the date paid";
   EXPECT_EQ(rt::clip(waivers[2].JobID.str()), rt::clip(i.JobID.str()));
+  EXPECT_EQ(rt::clip(waivers[2].CostCode.str()), "10S");
   // a write refused or failing on the way is never reported as a waiver made, and leaves the
   // waivers as they were
   APLienRecord marked;
@@ -1143,7 +1225,127 @@ TEST_F(Subcontract, TheInstantCheckIsLoggedOrSaidNotToBe) {
   EXPECT_EQ(rows[0].Kind, 'C');
   EXPECT_EQ(rt::clip(rows[0].Text.str()), rt::clip(inv::instantCheckLogText(i, "Stone Masons")));
   EXPECT_EQ(rt::clip(rows[0].ControlText.str()), "Quarry Road Builders") << "the company's name, cut to its 20 places";
+  // the longest number, name and description: the text cut to the log's 256 places
+  i.InvoiceNo = std::string(30, '7');
+  i.Description = std::string(50, 'D');
+  i.CheckNo = std::string(15, '9');
+  EXPECT_EQ(inv::instantCheckLogText(i, std::string(50, 'M')),
+            ("InstantCheck(AP)  Amount: $1,000.00  Payee: (7)" + std::string(50, 'M') + "  Check No: " + std::string(15, '9') +
+             "  Check Date: 03/02/26  GL Account: 1000  Inv #: " + std::string(30, '7') + "  Inv Desc: " +
+             std::string(50, 'D'))
+                .substr(0, 256));
 }
 
+// A write that cannot be made: while a window's unfinished work holds the company's data (a question
+// of it open), or when the store cannot number a new row. Each is told, or answered as not done, and
+// every file is left as it was.
+TEST_F(Subcontract, AWriteThatCannotBeMadeIsToldAndLeavesTheFilesAsTheyWere) {
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  ASSERT_TRUE(open && exec && close) << "the store's library is not loaded";
+  auto sql = [&](const std::string& statement) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+    EXPECT_EQ(exec(h, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    close(h);
+  };
+  // the store cannot hand out the next number of a file's new rows
+  auto refuseNumbers = [&](const std::string& file) {
+    for (const char* when : {"INSERT", "UPDATE"})
+      sql(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when + " ON twk_autonum WHEN NEW.file = '" + file +
+          "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  };
+  auto numbersAgain = [&] {
+    for (const char* when : {"INSERT", "UPDATE"}) sql(std::string("DROP TRIGGER IF EXISTS refuse_") + when);
+  };
+  // an earlier waiver of the vendor, marked as the current run; the check account's next number
+  APLienRecord marked;
+  marked.RecordID = 1;
+  marked.VendorID = 7;
+  marked.CheckNumber = "998";
+  marked.CurrentRun = 1;
+  put("APLien", marked);
+  change<GLMasterRecord>("GLMaster", [](const GLMasterRecord& g) { return rt::clip(g.Account.str()) == "1000"; },
+                         [](GLMasterRecord& g) { g.NextCheckNumber = dec("1001"); });
+  inv::TradeEntry e;
+  e.inv = subInvoice();
+  inv::SubcontractBilling b = billing(e.inv);
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+  APInvBRecord paid = e.inv;
+  paid.CheckNo = "1001";
+  paid.CheckingAccount = "1000";
+  paid.PaidDate = d(3, 2, 2026);
+  const inv::BudgetLineAssignment assign{"100", "10S", 8};
+  // each way of writing gives back whether it was done and what it said
+  auto store = [&](std::string& said) {
+    inv::TradeEntry copy = e;
+    Script sc;
+    const bool done = inv::storeSubcontractEntry(sc, copy, sys(), assign);
+    for (const std::string& t : sc.texts) said += t + "\n";
+    return done;
+  };
+  auto log = [&](std::string&) { return inv::logInstantCheck(paid, "Stone Masons"); };
+  auto waiver = [&](std::string& said) { return inv::makeInstantCheckWaiver(paid, said); };
+  auto nextNumber = [&](std::string&) { return inv::rememberNextCheckNumber("1000", "1002"); };
+  const std::string held = "The batch files are in use by another task. The invoice was not saved; please try again.\n";
+  const struct Case {
+    const char* name;
+    bool heldByAWindow;        // a window's unfinished work holds the company's data
+    const char* unnumbered;    // the file whose new rows the store cannot number
+    std::function<bool(std::string&)> write;
+    std::string said;          // what is told, or the problem given back (all of it while a window holds the data)
+  } cases[] = {
+      {"the invoice stored while a window holds the data", true, "", store, held},
+      {"the invoice when it cannot be numbered", false, "APInvB", store, "The invoice was not saved"},
+      {"the instant check's log row when it cannot be numbered", false, "PostLog", log, ""},
+      {"the lien waiver made while a window holds the data", true, "", waiver, "The lien waivers are in use by another task."},
+      {"the lien waiver when it cannot be numbered", false, "APLien", waiver, " Autoincrementing APLien"},
+      {"the next check number remembered while a window holds the data", true, "", nextNumber, ""},
+  };
+  const char* files[] = {"APInvB", "APDetB", "APInvPmB", "APDetPmB", "Notes", "JCCost", "UserLog", "PostLog", "APLien", "GLMaster"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.unnumbered && db::Database::current()->isServer()) continue;   // refused by a trigger in the company file
+    std::vector<twk_test::TableImage> before;
+    for (const char* f : files) before.push_back(twk_test::imageOf(db::dictionary().get(f)));
+    if (*c.unnumbered) refuseNumbers(c.unnumbered);
+    std::string said;
+    bool done = true;
+    if (c.heldByAWindow) {
+      db::Transaction window(nullptr, 1);
+      ASSERT_TRUE(window.ok());
+      {
+        db::CallChain question;
+        done = c.write(said);
+      }
+      EXPECT_EQ(window.Commit(), db::Level::Benign) << "the window's own work is left whole";
+    } else {
+      done = c.write(said);
+    }
+    numbersAgain();
+    EXPECT_FALSE(done);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (c.heldByAWindow) {
+      EXPECT_EQ(said, c.said) << "told once, in its own words";
+    }
+    for (std::size_t k = 0; k < std::size(files); ++k)
+      EXPECT_EQ(twk_test::differenceOf(db::dictionary().get(files[k]), before[k], twk_test::imageOf(db::dictionary().get(files[k]))), "");
+  }
+  // with the data free and the numbers handed out again, each is written
+  std::string said;
+  EXPECT_TRUE(store(said)) << said;
+  EXPECT_TRUE(log(said));
+  EXPECT_TRUE(waiver(said)) << said;
+  EXPECT_TRUE(nextNumber(said));
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+  EXPECT_EQ(all<PostLogRecord>("PostLog").size(), 1u);
+  EXPECT_EQ(all<APLienRecord>("APLien").size(), 2u);
+  for (const auto& g : all<GLMasterRecord>("GLMaster"))
+    if (rt::clip(g.Account.str()) == "1000") {
+      EXPECT_EQ(rt::Decimal(g.NextCheckNumber), dec("1002"));
+    }
+}
 
 }  // namespace

@@ -413,24 +413,48 @@ TEST_F(SubcontractForm, TheBillingGridsHeadingsStandOverTheirColumns) {
   openOn(5, ui::ChangeRecord);
 }
 
+// In a repetitive batch the form stays open for the next invoice, which proposes what the last one
+// was entered with: its job, its date and (the pay type repeated) its pay type; a new invoice charges
+// nothing back until a backcharge is chosen.
 TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
   change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) { b.Reinsert = 1; });
+  GLMasterRecord card;
+  card.Account = "2100";
+  card.Description = "Visa";
+  card.Type = "V";
+  put("GLMaster", card);
+  InvoiceMOD().RepeatPayType = 1;
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:BackChargeAccountType"), "None");
+    f.type("?APIB:InvoiceDate", "4/15/2026");
     for (const char* no : {"A-1", "A-2"}) {
       f.type("?APIB:JobID", "100");
       f.type("?APIB:CostCode", "10");
       f.type("?ThisInvoiceAmount", "100");
       f.type("?APIB:InvoiceNo", no);
+      f.press(std::string(no) == "A-1" ? "?PayCard" : "?PayOpen");
       f.press("?OK");
       EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice after " << no;
       // the cleared form says which invoice was saved
       EXPECT_EQ(f.text("?SAVEDNOTE").rfind("Invoice " + std::string(no) + " of ", 0), 0u) << f.text("?SAVEDNOTE");
       EXPECT_NE(f.text("?SAVEDNOTE").find(" was saved; enter the next invoice."), std::string::npos) << f.text("?SAVEDNOTE");
+      EXPECT_EQ(f.text("?APIB:JobID"), "100") << "the last invoice's job, after " << no;
+      EXPECT_EQ(f.text("?APIB:InvoiceDate"), "4/15/2026") << "the last invoice's date, after " << no;
+      EXPECT_EQ(f.text("?APIB:CheckNo"), std::string(no) == "A-1" ? "Card" : "") << "the last invoice's pay type, after " << no;
+      EXPECT_EQ(f.text("?APIB:BackChargeAccountType"), "None") << "after " << no;
     }
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
-  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  const auto invoices = all<APInvBRecord>("APInvB");
+  ASSERT_EQ(invoices.size(), 3u);
+  for (std::size_t k = 1; k < invoices.size(); ++k) {
+    SCOPED_TRACE(invoices[k].InvoiceNo.str());
+    EXPECT_EQ(rt::clip(invoices[k].BackChargeAccountType.str()), "None");
+    EXPECT_EQ(invoices[k].PayStatusFlag.str(), "O") << "open, or paid with its retention left to pay";
+  }
+  EXPECT_EQ(invoices[1].PrePaid, 2);
+  EXPECT_EQ(invoices[2].PrePaid, 0);
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?APIB:JobID"), "") << "the job is forgotten when the form closes";
     f.press("?Cancel");
