@@ -316,36 +316,49 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
 }
 
 // The designer's test print shows the first check of this thread's run, as the run prints it, and
-// prints it from the preview when asked.
+// prints it from the preview when asked; a form drawn for another report is test-printed all the
+// same (only the check run refuses it).
 TEST_F(UserCheckForm, TheTestPrintShowsTheRunsFirstCheckAndPrintsItWhenAsked) {
-  writeForm(kForm);
-  checks::CheckRun().PrintRecords = run.PrintRecords;
-  checks::CheckRun().CompanyName = run.CompanyName;
-  std::vector<std::string> texts;
-  const std::string pdf = (dir_ / "TestPrint.pdf").string();
-  report::setPreviewHook([&](report::PreviewControl& c) {
-    texts = c.pageTexts();
-    c.choosePrinter("PDF:" + pdf, 1);
-    c.press("Print");
-  });
-  ui::Driver d;
-  d.onOpen("Check Form Designer", [&](ui::Screen& s) {
-    s.press("?Preview");
-    s.close();
-  });
-  designCheckForm("Check.twkform");
-  report::setPreviewHook({});
-  checks::CheckRun().PrintRecords.clear();
-  checks::CheckRun().CompanyName.clear();
-  for (const auto& f : d.failures()) ADD_FAILURE() << f;
-  std::string page;
-  for (const std::string& t : texts) page += t + "\n";
-  EXPECT_NE(page.find("Payee 1"), std::string::npos) << page;
-  EXPECT_NE(page.find("$100.00"), std::string::npos) << page;
-  EXPECT_EQ(page.find("Payee 3"), std::string::npos) << page;
-  // printed from the preview when asked
-  ASSERT_TRUE(fs::exists(pdf));
-  EXPECT_EQ(pdf::Document::open(pdf).pageCount(), 1);
+  struct Case {
+    const char* name;
+    std::string form;
+  } cases[] = {
+      {"the company's form", kForm},
+      {"a form drawn for another report",
+       std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeForm(c.form);
+    checks::CheckRun().PrintRecords = run.PrintRecords;
+    checks::CheckRun().CompanyName = run.CompanyName;
+    std::vector<std::string> texts;
+    const std::string pdf = (dir_ / "TestPrint.pdf").string();
+    fs::remove(pdf);
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      texts = p.pageTexts();
+      p.choosePrinter("PDF:" + pdf, 1);
+      p.press("Print");
+    });
+    ui::Driver d;
+    d.onOpen("Check Form Designer", [&](ui::Screen& s) {
+      s.press("?Preview");
+      s.close();
+    });
+    designCheckForm("Check.twkform");
+    report::setPreviewHook({});
+    checks::CheckRun().PrintRecords.clear();
+    checks::CheckRun().CompanyName.clear();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    std::string page;
+    for (const std::string& t : texts) page += t + "\n";
+    EXPECT_NE(page.find("Payee 1"), std::string::npos) << page;
+    EXPECT_NE(page.find("$100.00"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Payee 3"), std::string::npos) << page;
+    // printed from the preview when asked
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdf::Document::open(pdf).pageCount(), 1);
+  }
 }
 
 // A saved form opened with the designer shows its band in the band list at once, and the MICR line
