@@ -83,6 +83,7 @@ TEST(InvoiceAmounts, PayableHeldPendingAndDiscountInCents) {
       {"settled by its discount alone", "T", 500, 0, 0, 0, 0, 500, 0, 0, 0, 0, 500, 110, false, 0, 0, 0, 0, 0, 0, 0, 0, "P"},
       {"settled by retention billed alone", "S", 1000, 1000, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0, 0, 0, "P"},
       {"nothing owed and nothing paid", "T", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 0, 0, 0, 0, 0, 0, 0, 0, "O"},
+      {"backcharged in full, its discount offered and not taken", "T", 80000, 0, 80000, 0, 0, 0, 0, 0, 0, 0, 500, 110, false, 0, 0, 0, 0, 0, 500, 500, 80000, "O"},
   };
   for (const Case& c : cases) {
     APInvRecord inv;

@@ -708,6 +708,18 @@ TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(invoicesById()[open].RemitTo, 43u) << "answered Yes";
   EXPECT_EQ(invoicesById()[open].HoldPayment, 0);
+  // another station gave the unpaid invoices the same remit-to while the question was open: nothing
+  // is left to change, and the vendor is saved all the same
+  const rt::Presenter fixture = rt::setPresenter([&](const rt::Message& m) {
+    shown.push_back(m);
+    EXPECT_EQ(applyRemitToChange(3, "45"), 1) << "the other station";
+    return int(rt::Button::Yes);
+  });
+  EXPECT_EQ(change(3, [](APVendorRecord& v) { v.DefaultRemitTo = "45"; }, {}), SaveOutcome::Saved);
+  rt::setPresenter(fixture);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(storedVendor(3).DefaultRemitTo, "45");
+  EXPECT_EQ(invoicesById()[open].RemitTo, 45u);
   // a vendor without invoices: nothing to ask about, and a hold that reaches no invoice saves all the same
   form = vendor(4, "Baker");
   form.DefaultRemitTo = "44";
@@ -756,6 +768,22 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
   EXPECT_EQ(invoicesById()[open].HoldPayment, 0);
   EXPECT_TRUE(all<NotesRecord>("Notes").empty());
   EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
+  {  // the store refuses the vendor's write, as a full disk would: a failure, never a change made elsewhere
+    ASSERT_EQ(access.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    how.before = form.rec();
+    form.HoldPayment = 1;
+    const db::WriteProbe was = db::setWriteProbe(
+        [](const std::string& file, const char* op) { return !(file == "APVendor" && std::string_view(op) == "Update"); });
+    const SaveResult refused = saveVendor(how, access);
+    db::setWriteProbe(was);
+    EXPECT_EQ(refused.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(refused.stop, SaveStop::None) << "the form is not told of a change elsewhere";
+    EXPECT_EQ(storedVendor(3).HoldPayment, 0);
+    EXPECT_EQ(storedVendor(3).Phone, "555");
+    EXPECT_EQ(invoicesById()[open].HoldPayment, 0);
+    EXPECT_TRUE(all<NotesRecord>("Notes").empty());
+    EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
+  }
 
   form = vendor(3, "Second Acme");  // a number already taken
   how.request = 1;

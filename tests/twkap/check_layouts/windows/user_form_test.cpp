@@ -305,9 +305,16 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
   EXPECT_EQ(companyCheckForm(), "Check.twkform");
   run.CheckFormFile = sys.buf.CheckFormFile.str();
   const std::string pdf = (dir_ / "Checks.pdf").string();
+  Seen seen;
   const checks::CheckLayoutResult r = print(pdf);
   ASSERT_TRUE(r.completed()) << r.problem;
   EXPECT_EQ(r.pages, 3);
+  // a new form is drawn on letter paper: each check prints on a page of 8.5 by 11 inches
+  ASSERT_EQ(seen.pages.size(), 3u);
+  for (const report::Page& page : seen.pages) {
+    EXPECT_EQ(page.width, 8500);
+    EXPECT_EQ(page.height, 11000);
+  }
   const std::string text = twk_test::pdfText(pdf);
   if (!text.empty()) {
     EXPECT_NE(text.find("PAY TO"), std::string::npos);
@@ -316,36 +323,52 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
 }
 
 // The designer's test print shows the first check of this thread's run, as the run prints it, and
-// prints it from the preview when asked.
+// prints it from the preview when asked; a form drawn for another report is test-printed all the
+// same (only the check run refuses it), and a form named by its full path inside the form folder
+// opens as its name there.
 TEST_F(UserCheckForm, TheTestPrintShowsTheRunsFirstCheckAndPrintsItWhenAsked) {
-  writeForm(kForm);
-  checks::CheckRun().PrintRecords = run.PrintRecords;
-  checks::CheckRun().CompanyName = run.CompanyName;
-  std::vector<std::string> texts;
-  const std::string pdf = (dir_ / "TestPrint.pdf").string();
-  report::setPreviewHook([&](report::PreviewControl& c) {
-    texts = c.pageTexts();
-    c.choosePrinter("PDF:" + pdf, 1);
-    c.press("Print");
-  });
-  ui::Driver d;
-  d.onOpen("Check Form Designer", [&](ui::Screen& s) {
-    s.press("?Preview");
-    s.close();
-  });
-  designCheckForm("Check.twkform");
-  report::setPreviewHook({});
-  checks::CheckRun().PrintRecords.clear();
-  checks::CheckRun().CompanyName.clear();
-  for (const auto& f : d.failures()) ADD_FAILURE() << f;
-  std::string page;
-  for (const std::string& t : texts) page += t + "\n";
-  EXPECT_NE(page.find("Payee 1"), std::string::npos) << page;
-  EXPECT_NE(page.find("$100.00"), std::string::npos) << page;
-  EXPECT_EQ(page.find("Payee 3"), std::string::npos) << page;
-  // printed from the preview when asked
-  ASSERT_TRUE(fs::exists(pdf));
-  EXPECT_EQ(pdf::Document::open(pdf).pageCount(), 1);
+  struct Case {
+    const char* name;
+    std::string form;
+    std::string file;   // as the designer is given it
+  } cases[] = {
+      {"the company's form", kForm, "Check.twkform"},
+      {"a form drawn for another report",
+       std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm"), "Check.twkform"},
+      {"the form by its full path", kForm, (dir_ / "Forms" / "Check.twkform").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeForm(c.form);
+    checks::CheckRun().PrintRecords = run.PrintRecords;
+    checks::CheckRun().CompanyName = run.CompanyName;
+    std::vector<std::string> texts;
+    const std::string pdf = (dir_ / "TestPrint.pdf").string();
+    fs::remove(pdf);
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      texts = p.pageTexts();
+      p.choosePrinter("PDF:" + pdf, 1);
+      p.press("Print");
+    });
+    ui::Driver d;
+    d.onOpen("Check Form Designer", [&](ui::Screen& s) {
+      s.press("?Preview");
+      s.close();
+    });
+    designCheckForm(c.file);
+    report::setPreviewHook({});
+    checks::CheckRun().PrintRecords.clear();
+    checks::CheckRun().CompanyName.clear();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    std::string page;
+    for (const std::string& t : texts) page += t + "\n";
+    EXPECT_NE(page.find("Payee 1"), std::string::npos) << page;
+    EXPECT_NE(page.find("$100.00"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Payee 3"), std::string::npos) << page;
+    // printed from the preview when asked
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdf::Document::open(pdf).pageCount(), 1);
+  }
 }
 
 // A saved form opened with the designer shows its band in the band list at once, and the MICR line
