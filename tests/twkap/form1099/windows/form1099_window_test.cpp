@@ -688,6 +688,96 @@ TEST_F(Windows1099, HistoryFormOpenedToLookAtWritesNothing) {
   EXPECT_EQ(rows, 1);
 }
 
+// The vendor of a new 1099 row, from the vendor lookup as the lookup button or a vendor not on file
+// opens it: the vendor chosen there is the row's; the lookup closed without a choice keeps the vendor
+// typed, whatever it highlighted.
+TEST_F(Windows1099, TheHistoryFormsVendorIsTheOneChosenInTheLookup) {
+  struct Case {
+    const char* what;
+    const char* typed;   // into the vendor entry first ("" nothing)
+    bool button;         // the lookup button pressed (else the lookup opens for a vendor not on file)
+    bool chosen;         // "Vendor 2" chosen in the lookup (else highlighted, and the lookup closed)
+    uint32_t vendor;     // the row's vendor
+    int year;
+  } cases[] = {
+      {"the lookup button, Vendor 2 chosen", "", true, true, 2, 2025},
+      {"the lookup button, closed", "1", true, false, 1, 2024},
+      {"a vendor not on file, Vendor 2 chosen", "77", false, true, 2, 2023},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) {
+        d.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+          const auto rows = l.rows("?Browse:1");
+          for (size_t r = 0; r < rows.size(); ++r)
+            if (std::find(rows[r].begin(), rows[r].end(), "Vendor 2") != rows[r].end()) l.select("?Browse:1", int(r + 1));
+          if (c.chosen) l.press("?Select");
+          else l.close();
+        });
+        if (*c.typed) f.type("?APH:VendorID", c.typed);
+        if (c.button) f.press("?LookupVendor");
+        EXPECT_EQ(f.text("?APH:VendorID"), std::to_string(c.vendor));
+        EXPECT_EQ(f.text("?APV:VendorName"), "Vendor " + std::to_string(c.vendor));
+        f.type("?APH:Year", std::to_string(c.year));
+        f.type("?APH:Amount", "10.00");
+        f.press("?OK");
+      });
+      s.press("?Insert");
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    std::vector<uint32_t> vendors;
+    for (const auto& h : all<APHistRecord>("APHist"))
+      if (h.Year == c.year) vendors.push_back(h.VendorID);
+    EXPECT_EQ(vendors, std::vector<uint32_t>{c.vendor});
+  }
+}
+
+// Adding or changing a vendor's 1099 row wants the right to change vendors: without it every way to
+// the history form (Add, Change, the Insert key, Alt+I) says so and opens no form, and nothing is
+// written.
+TEST_F(Windows1099, AddAndChangeWantTheRightToChangeVendors) {
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.ChangeVendors = 0; });
+  const auto before = all<APHistRecord>("APHist");
+  struct Case {
+    const char* what;
+    std::function<void(ui::Screen&)> act;
+  } cases[] = {
+      {"Add", [](ui::Screen& s) { s.press("?Insert"); }},
+      {"Change", [](ui::Screen& s) { s.press("?Change"); }},
+      {"the Insert key", [](ui::Screen& s) { s.key("?Browse:1", ui::InsertKey); }},
+      {"Alt+I", [](ui::Screen& s) { s.key("?Browse:1", ui::AltKey | ui::letterKey('I')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Driver d;
+    bool formOpened = false;
+    for (const char* form : {"Adding a Vendor Record", "Changing a Vendor Record"})
+      d.onOpen(form, [&](ui::Screen& f) {
+        formOpened = true;
+        f.press("?Cancel");
+      });
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      s.select("?Browse:1", 2);
+      d.answer(1);
+      c.act(s);
+      EXPECT_TRUE(showed(d, "Access Denied"));
+      EXPECT_TRUE(said(d, "This user is not allowed to make changes|to Vendor records."));
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_FALSE(formOpened) << "the history form opened for a user who may not change vendors";
+  }
+  const auto after = all<APHistRecord>("APHist");
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Amount.value(), before[i].Amount.value());
+}
+
 // The change note follows the company's option: never, always, or asked on every OK, where only Yes
 // makes one.
 TEST_F(Windows1099, TheChangeNoteFollowsTheCompanysOptionAndTheAnswer) {
@@ -1134,6 +1224,28 @@ TEST_F(Windows1099, TheMinimumIsWrittenOnlyWhenChangedAndNeverOverAnotherStation
     ReadStamp read{row, revision};
     const std::string told = f1099::saveOptions(o, read, *rt::Decimal::parse(c.typed), *rt::Decimal::parse(c.read));
     EXPECT_EQ(told.empty(), c.saved) << told;
+    EXPECT_EQ(f1099::companyMinimum().toString(), rt::Decimal::parse(c.after)->toString());
+  }
+  // the same through the window's Close: a save made closes the window; a refused one keeps it open
+  // with what was typed and says why
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", Close");
+    setMinimum(c.read);
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      setMinimum(c.since);
+      s.type("?MinimumAmount1099", c.typed);
+      if (!c.saved) d.answer(1);
+      s.press("?Close");
+      EXPECT_EQ(s.open(), !c.saved);
+      if (s.open()) {
+        EXPECT_NE(s.text("?MinimumAmount1099").find(c.typed), std::string::npos) << s.text("?MinimumAmount1099");
+        s.close();
+      }
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(said(d, "were not saved; what you typed is still in the window.  Leave it with Esc and open it again to see the options as they are now."), !c.saved);
     EXPECT_EQ(f1099::companyMinimum().toString(), rt::Decimal::parse(c.after)->toString());
   }
 }
