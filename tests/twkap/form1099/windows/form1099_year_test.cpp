@@ -326,7 +326,8 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
       s.press("?Print");
       const auto refused = message(d, "1099 Boxes Do Not Add Up");
       ASSERT_TRUE(refused);
-      EXPECT_NE(refused->find("Vendor 2 (Vendor 2): the boxes allocated by hand add up to 2,500.00, 1,000.00 less than the 3,500.00 paid in 2026"),
+      EXPECT_NE(refused->find("This vendor's 1099 cannot be reported until its amount is allocated again:|Vendor 2 (Vendor 2): "
+                              "the boxes allocated by hand add up to 2,500.00, 1,000.00 less than the 3,500.00 paid in 2026"),
                 std::string::npos)
           << *refused;
       // the forms it is not on print without it: the 1099-NEC and the 1099-INT alone
@@ -791,7 +792,8 @@ TEST_F(Year1099, TheFolderShowsALongCompanyPathWhole) {
 TEST_F(Year1099, TheFileReportsTheVendorsTaggedByButtonKeyAndClick) {
   struct Case {
     const char* what;
-    std::vector<std::string> acts;   // "select N", "tag" (the Tag button), "space", "tag all", "click N C" (row N, column C, from 1)
+    std::vector<std::string> acts;   // "select N", "tag" (the Tag button), "space", "tag all", "click N C" (row N, column C,
+                                     // from 1), "year N" (the tax year chosen)
     int highlighted;                 // the row highlighted afterwards
     std::set<std::string> filed;     // the payees of the file
   } cases[] = {
@@ -804,6 +806,7 @@ TEST_F(Year1099, TheFileReportsTheVendorsTaggedByButtonKeyAndClick) {
       {"two clicks on one check: untagged", {"click 3 1", "click 3 1"}, 3, {}},
       {"a click on the name", {"click 2 3"}, 2, {}},
       {"Tag All, then a click on a check", {"tag all", "click 1 1"}, 1, {"VENDOR 2", "VENDOR 3"}},
+      {"the Tag button over a year without rows", {"select 1", "year 2024", "tag", "year 2026"}, 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -817,6 +820,7 @@ TEST_F(Year1099, TheFileReportsTheVendorsTaggedByButtonKeyAndClick) {
         int row = 0, column = 0;
         in >> verb >> row >> column;
         if (verb == "select") s.select("?Browse:1", row);
+        else if (verb == "year") s.type("?MOD:Year", std::to_string(row));
         else if (act == "tag all") s.press("?TagAll");
         else if (act == "tag") s.press("?Tag");
         else if (verb == "space") s.key("?Browse:1", ui::SpaceKey);
@@ -840,6 +844,65 @@ TEST_F(Year1099, TheFileReportsTheVendorsTaggedByButtonKeyAndClick) {
     if (c.filed.empty()) {
       EXPECT_FALSE(std::filesystem::exists(dir_ / name)) << "nobody tagged: no file";
     }
+  }
+}
+
+// Print with no form type ticked ticks the forms the tagged vendors receive, and those only, and
+// prints them: the window shows them ticked and Close keeps them.
+TEST_F(Year1099, PrintWithNoFormTickedPrintsTheFormsOfTheTaggedVendors) {
+  struct Case {
+    const char* what;
+    std::vector<int> rows;                // the rows tagged (Vendor 1 NEC, Vendor 2 MISC, Vendor 3 INT)
+    std::vector<std::string> forms;       // the forms ticked and printed, in the order printed
+  } cases[] = {
+      {"the MISC vendor", {2}, {"MISC"}},
+      {"the INT vendor", {3}, {"INT"}},
+      {"the NEC and the INT vendors", {1, 3}, {"NEC", "INT"}},
+  };
+  const std::map<std::string, const char*> checks = {{"NEC", "?APL:PayStatusOpen"}, {"MISC", "?APL:PayStatusReady"}, {"INT", "?APL:PayStatusAsOf"}};
+  const std::map<std::string, std::string> vendorOf = {{"NEC", "Vendor 1"}, {"MISC", "Vendor 2"}, {"INT", "Vendor 3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> pdfs;
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      for (int r : c.rows) {
+        s.select("?Browse:1", r);
+        s.press("?Tag");
+      }
+      s.choose("?APL:Overpayments", 2);
+      s.choose("?Sheet", 2);
+      for (const auto& [form, check] : checks) s.check(check, false);
+      s.check("?APL:PayStatusPaid", false);
+      for (const auto& form : c.forms) {
+        pdfs[form] = (dir_ / ("ticked" + std::to_string(&c - cases) + form + ".pdf")).string();
+        d.onOpen("Generating Report", [](ui::Screen&) {});
+        d.answer(1);   // load the forms
+        d.answer(std::string("Generate PDF File"));
+        d.answerFile(pdfs[form]);
+        d.onOpen("Please Wait...", [](ui::Screen&) {});
+        d.answer(std::string("&No"));
+      }
+      s.press("?Print");
+      EXPECT_FALSE(message(d, "No Form Type Selected"));
+      for (const auto& [form, check] : checks) {
+        const bool ticked = std::find(c.forms.begin(), c.forms.end(), form) != c.forms.end();
+        EXPECT_EQ(s.control(check).choice(), ticked ? 1 : 0) << form;
+      }
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    for (const auto& [form, pdf] : pdfs) {
+      const std::string printed = twk_test::pdfText(pdf);
+      EXPECT_NE(printed.find(vendorOf.at(form)), std::string::npos) << form << "\n" << printed;
+    }
+    APLimitsRecord o;
+    ASSERT_EQ(f1099::fetchOptions(o), "");
+    const auto has = [&](const char* form) { return std::find(c.forms.begin(), c.forms.end(), form) != c.forms.end() ? 1 : 0; };
+    EXPECT_EQ(o.PayStatusOpen, has("NEC"));
+    EXPECT_EQ(o.PayStatusReady, has("MISC"));
+    EXPECT_EQ(o.PayStatusAsOf, has("INT"));
   }
 }
 
