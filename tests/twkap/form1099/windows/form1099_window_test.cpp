@@ -221,6 +221,20 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       e.press("?Cancel");
     });
     s.press("?Electronic");
+    // the longest name a user has is cut to the 40 characters the file's contact takes
+    const auto named = [this](const char* first, const char* last) {
+      update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; }, [&](UserFileRecord& u) {
+        u.FirstName = first;
+        u.LastName = last;
+      });
+    };
+    named("Annabelle Marguerite", "Baker Fitzwilliamson");
+    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      EXPECT_EQ(e.text("?ContactName"), "Annabelle Marguerite Q. Baker Fitzwillia");
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
+    named("Ann", "Baker");
 
     // the 1099-NEC forms on blank paper, to a PDF: vendor 1 alone tagged and no form type ticked,
     // Print ticks the form it needs, its 1099-NEC, and no other
@@ -1260,7 +1274,8 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
     const char* height;
     int spacers;
     int space;
-  } cases[] = {{"NEC", "1099nec", "Normal", 5, 0}, {"MISC", "1099misc", "Lowest", 7, 3}, {"INT", "1099int", "Highest", 3, -5}};
+  } cases[] = {// heights and spaces other than a new company's ("Normal", 0): each is seen to reach its own form
+               {"NEC", "1099nec", "Higher", 4, 2}, {"MISC", "1099misc", "Lowest", 7, 3}, {"INT", "1099int", "Highest", 3, -5}};
   const std::map<std::string, std::vector<const char*>> controls = {{"NEC", {"?APL:PayStatusOpen", "?APL:LabelFormat", "?APL:FPFrom"}},
                                                                     {"MISC", {"?APL:PayStatusReady", "?APL:JobFrom", "?APL:BarColor"}},
                                                                     {"INT", {"?APL:PayStatusAsOf", "?APL:JobTo", "?APL:RefTo"}}};
