@@ -1123,6 +1123,7 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.UseCurrencyToken = 1; });
   std::map<std::string, std::string> pdfs;
   const auto sent = dir_ / "amounts.txt";
+  const auto sentPdf = dir_ / "amounts.pdf";
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?MinimumAmount1099"), "$600.00");
@@ -1153,6 +1154,9 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
     // Send To, from the button and from the list's pop-up menu
     d.answer(3);   // "&Text File"
     d.answerFile(sent.string());
+    s.press("?SENDTO");
+    d.answer(2);   // "P&DF File"
+    d.answerFile(sentPdf.string());
     s.press("?SENDTO");
     d.answerMenu(1);
     d.answer(5);   // "Cancel"
@@ -1206,6 +1210,10 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(lines.find("Vendor ID\tName\tFederal ID\tAmount\t1099 Type\tBox"), std::string::npos) << lines;
   EXPECT_NE(lines.find("Vendor 2"), std::string::npos) << lines;
+  // the list sent to a PDF file: its page is headed with the list's tax year
+  const std::string page = twk_test::pdfText(sentPdf.string());
+  for (const char* want : {"1099 Amounts for Tax Year 2026", "Vendor 2", "2,500.00"})
+    EXPECT_NE(page.find(want), std::string::npos) << want << "\n" << page;
 }
 
 // The 1099 minimum is the company's: the options write it only when the user changed it, and never
