@@ -3,12 +3,14 @@
 // change note and the vendor form's 1099 preview with its hand allocation.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "../../checks/fixture.h"
@@ -23,6 +25,7 @@
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 
 namespace {
@@ -349,6 +352,53 @@ TEST_F(Windows1099, TheCountryOnTheVendorsFormMakesAForeignPayeeInTheFilingFile)
     }
   }
   EXPECT_EQ(payees, 2);
+}
+
+// Space tags a run of rows however long the list: on the last row in sight it tags the row and
+// scrolls the list one row down, so that the next Space tags the next vendor, not the same one again;
+// the file then reports the run.
+TEST_F(Windows1099, SpaceTagsARunOfRowsPastTheRowsInSight) {
+  for (uint32_t id = 11; id <= 40; ++id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Payee %02u", id - 10);
+    ASSERT_TRUE(saveVendor(id, [&](APVendorRecord& v) {
+      twk_test::payeeOf1099(v, 3, 1, "12-3456789");
+      v.VendorName = name;
+    }));
+    paidInYear(id, 2026, "700.00");
+  }
+  const std::string file = (dir_ / "run.txt").string();
+  std::string last, next;
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    const int inSight = int(s.rows("?Browse:1").size());
+    ASSERT_LT(inSight, 32) << "more rows than the list shows";
+    s.select("?Browse:1", inSight);
+    last = s.cell("?Browse:1", inSight, 3);
+    s.key("?Browse:1", ui::SpaceKey);
+    next = s.cell("?Browse:1", s.browse("?Browse:1").selected(), 3);
+    EXPECT_NE(next, last) << "the highlight is on the next vendor";
+    s.key("?Browse:1", ui::SpaceKey);
+    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      e.type("?TransmitterCode", "AB12C");
+      e.type("?MOD:TargetFilename", "run.txt");
+      e.type("?MOD:TargetFolder", dir_.string());
+      d.onOpen("Generating 1099", [](ui::Screen&) {});
+      d.answer(1);
+      e.press("?Generate");
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  std::ifstream in(file, std::ios::binary);
+  const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> payees;
+  for (size_t at = 0; at + 750 <= t.size(); at += 750)
+    if (t[at] == 'B') payees.insert(rt::clip(t.substr(at + 287, 40)));
+  EXPECT_EQ(payees, (std::set<std::string>{rt::upper(last), rt::upper(next)}));
 }
 
 // The form set: the 1099-NEC and the 2020 1099-MISC on pre-printed forms, then one 1096 for each.
