@@ -224,20 +224,24 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       e.press("?Cancel");
     });
     s.press("?Electronic");
-    // the longest name a user has is cut to the 40 characters the file's contact takes
-    const auto named = [this](const char* first, const char* last) {
+    // the longest name a user has is cut to the 40 characters the file's contact takes, a long email
+    // to its 50
+    const auto named = [this](const char* first, const char* last, const std::string& email) {
       update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; }, [&](UserFileRecord& u) {
         u.FirstName = first;
         u.LastName = last;
+        u.Email = email;
       });
     };
-    named("Annabelle Marguerite", "Baker Fitzwilliamson");
+    const std::string longEmail = "annabelle.marguerite.baker-fitzwilliamson@quarry.example";
+    named("Annabelle Marguerite", "Baker Fitzwilliamson", longEmail);
     d.onOpen("Electronic 1099", [&](ui::Screen& e) {
       EXPECT_EQ(e.text("?ContactName"), "Annabelle Marguerite Q. Baker Fitzwillia");
+      EXPECT_EQ(e.text("?ContactEmail"), longEmail.substr(0, 50));
       e.press("?Cancel");
     });
     s.press("?Electronic");
-    named("Ann", "Baker");
+    named("Ann", "Baker", "ann@quarry.example");
 
     // the 1099-NEC forms on blank paper, to a PDF: vendor 1 alone tagged and no form type ticked,
     // Print ticks the form it needs, its 1099-NEC, and no other
@@ -281,6 +285,8 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
   const std::string t = text.str();
   ASSERT_EQ(t.size(), 750u * 8) << "T, A B C (MISC), A B C (NEC), F";
   EXPECT_EQ(t.substr(27, 1), " ") << "a file of returns, not a test file";
+  EXPECT_EQ(rt::clip(t.substr(303, 40)), "ANN BAKER") << "the contact the window proposed";
+  EXPECT_EQ(rt::clip(t.substr(358, 50)), "ann@quarry.example") << "the contact's email";
   EXPECT_EQ(t.substr(750 + 25, 2), "A ");
   EXPECT_EQ(t.substr(750 + 27, 1), "C") << "box 10 of the 2020-on MISC is the attorney code";
   EXPECT_EQ(t.substr(3000 + 27, 2), "14") << "NEC declares the withholding it carries";
