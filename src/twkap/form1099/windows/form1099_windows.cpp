@@ -593,7 +593,11 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     if (!untagId(TagQue, buf_.vendorId)) tagId(TagQue, buf_.vendorId);
     const int sel = list_->selected();
     reload();
-    if (moveDown && sel < int(list_->rows().size())) list_->selectRow(sel + 1);
+    if (!moveDown) return;
+    // the next row; on the last row in sight the list scrolls one row down to it (the last row of
+    // all keeps the highlight), so that repeated presses tag a run of rows however long the list
+    if (sel < int(list_->rows().size())) list_->selectRow(sel + 1);
+    else list_->scroll(1);
   }
   void recalculate() {
     if (ui::message("This program will recalculate Year to Date Paid |balances for the current year and each prior year |in each vendor record.",

@@ -3,12 +3,14 @@
 // change note and the vendor form's 1099 preview with its hand allocation.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "../../checks/fixture.h"
@@ -23,6 +25,7 @@
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 
 namespace {
@@ -221,6 +224,24 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       e.press("?Cancel");
     });
     s.press("?Electronic");
+    // the longest name a user has is cut to the 40 characters the file's contact takes, a long email
+    // to its 50
+    const auto named = [this](const char* first, const char* last, const std::string& email) {
+      update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; }, [&](UserFileRecord& u) {
+        u.FirstName = first;
+        u.LastName = last;
+        u.Email = email;
+      });
+    };
+    const std::string longEmail = "annabelle.marguerite.baker-fitzwilliamson@quarry.example";
+    named("Annabelle Marguerite", "Baker Fitzwilliamson", longEmail);
+    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      EXPECT_EQ(e.text("?ContactName"), "Annabelle Marguerite Q. Baker Fitzwillia");
+      EXPECT_EQ(e.text("?ContactEmail"), longEmail.substr(0, 50));
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
+    named("Ann", "Baker", "ann@quarry.example");
 
     // the 1099-NEC forms on blank paper, to a PDF: vendor 1 alone tagged and no form type ticked,
     // Print ticks the form it needs, its 1099-NEC, and no other
@@ -264,6 +285,8 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
   const std::string t = text.str();
   ASSERT_EQ(t.size(), 750u * 8) << "T, A B C (MISC), A B C (NEC), F";
   EXPECT_EQ(t.substr(27, 1), " ") << "a file of returns, not a test file";
+  EXPECT_EQ(rt::clip(t.substr(303, 40)), "ANN BAKER") << "the contact the window proposed";
+  EXPECT_EQ(rt::clip(t.substr(358, 50)), "ann@quarry.example") << "the contact's email";
   EXPECT_EQ(t.substr(750 + 25, 2), "A ");
   EXPECT_EQ(t.substr(750 + 27, 1), "C") << "box 10 of the 2020-on MISC is the attorney code";
   EXPECT_EQ(t.substr(3000 + 27, 2), "14") << "NEC declares the withholding it carries";
@@ -335,6 +358,53 @@ TEST_F(Windows1099, TheCountryOnTheVendorsFormMakesAForeignPayeeInTheFilingFile)
     }
   }
   EXPECT_EQ(payees, 2);
+}
+
+// Space tags a run of rows however long the list: on the last row in sight it tags the row and
+// scrolls the list one row down, so that the next Space tags the next vendor, not the same one again;
+// the file then reports the run.
+TEST_F(Windows1099, SpaceTagsARunOfRowsPastTheRowsInSight) {
+  for (uint32_t id = 11; id <= 40; ++id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Payee %02u", id - 10);
+    ASSERT_TRUE(saveVendor(id, [&](APVendorRecord& v) {
+      twk_test::payeeOf1099(v, 3, 1, "12-3456789");
+      v.VendorName = name;
+    }));
+    paidInYear(id, 2026, "700.00");
+  }
+  const std::string file = (dir_ / "run.txt").string();
+  std::string last, next;
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    const int inSight = int(s.rows("?Browse:1").size());
+    ASSERT_LT(inSight, 32) << "more rows than the list shows";
+    s.select("?Browse:1", inSight);
+    last = s.cell("?Browse:1", inSight, 3);
+    s.key("?Browse:1", ui::SpaceKey);
+    next = s.cell("?Browse:1", s.browse("?Browse:1").selected(), 3);
+    EXPECT_NE(next, last) << "the highlight is on the next vendor";
+    s.key("?Browse:1", ui::SpaceKey);
+    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      e.type("?TransmitterCode", "AB12C");
+      e.type("?MOD:TargetFilename", "run.txt");
+      e.type("?MOD:TargetFolder", dir_.string());
+      d.onOpen("Generating 1099", [](ui::Screen&) {});
+      d.answer(1);
+      e.press("?Generate");
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  std::ifstream in(file, std::ios::binary);
+  const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> payees;
+  for (size_t at = 0; at + 750 <= t.size(); at += 750)
+    if (t[at] == 'B') payees.insert(rt::clip(t.substr(at + 287, 40)));
+  EXPECT_EQ(payees, (std::set<std::string>{rt::upper(last), rt::upper(next)}));
 }
 
 // The form set: the 1099-NEC and the 2020 1099-MISC on pre-printed forms, then one 1096 for each.
@@ -688,6 +758,96 @@ TEST_F(Windows1099, HistoryFormOpenedToLookAtWritesNothing) {
   EXPECT_EQ(rows, 1);
 }
 
+// The vendor of a new 1099 row, from the vendor lookup as the lookup button or a vendor not on file
+// opens it: the vendor chosen there is the row's; the lookup closed without a choice keeps the vendor
+// typed, whatever it highlighted.
+TEST_F(Windows1099, TheHistoryFormsVendorIsTheOneChosenInTheLookup) {
+  struct Case {
+    const char* what;
+    const char* typed;   // into the vendor entry first ("" nothing)
+    bool button;         // the lookup button pressed (else the lookup opens for a vendor not on file)
+    bool chosen;         // "Vendor 2" chosen in the lookup (else highlighted, and the lookup closed)
+    uint32_t vendor;     // the row's vendor
+    int year;
+  } cases[] = {
+      {"the lookup button, Vendor 2 chosen", "", true, true, 2, 2025},
+      {"the lookup button, closed", "1", true, false, 1, 2024},
+      {"a vendor not on file, Vendor 2 chosen", "77", false, true, 2, 2023},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) {
+        d.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+          const auto rows = l.rows("?Browse:1");
+          for (size_t r = 0; r < rows.size(); ++r)
+            if (std::find(rows[r].begin(), rows[r].end(), "Vendor 2") != rows[r].end()) l.select("?Browse:1", int(r + 1));
+          if (c.chosen) l.press("?Select");
+          else l.close();
+        });
+        if (*c.typed) f.type("?APH:VendorID", c.typed);
+        if (c.button) f.press("?LookupVendor");
+        EXPECT_EQ(f.text("?APH:VendorID"), std::to_string(c.vendor));
+        EXPECT_EQ(f.text("?APV:VendorName"), "Vendor " + std::to_string(c.vendor));
+        f.type("?APH:Year", std::to_string(c.year));
+        f.type("?APH:Amount", "10.00");
+        f.press("?OK");
+      });
+      s.press("?Insert");
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    std::vector<uint32_t> vendors;
+    for (const auto& h : all<APHistRecord>("APHist"))
+      if (h.Year == c.year) vendors.push_back(h.VendorID);
+    EXPECT_EQ(vendors, std::vector<uint32_t>{c.vendor});
+  }
+}
+
+// Adding or changing a vendor's 1099 row wants the right to change vendors: without it every way to
+// the history form (Add, Change, the Insert key, Alt+I) says so and opens no form, and nothing is
+// written.
+TEST_F(Windows1099, AddAndChangeWantTheRightToChangeVendors) {
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.ChangeVendors = 0; });
+  const auto before = all<APHistRecord>("APHist");
+  struct Case {
+    const char* what;
+    std::function<void(ui::Screen&)> act;
+  } cases[] = {
+      {"Add", [](ui::Screen& s) { s.press("?Insert"); }},
+      {"Change", [](ui::Screen& s) { s.press("?Change"); }},
+      {"the Insert key", [](ui::Screen& s) { s.key("?Browse:1", ui::InsertKey); }},
+      {"Alt+I", [](ui::Screen& s) { s.key("?Browse:1", ui::AltKey | ui::letterKey('I')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Driver d;
+    bool formOpened = false;
+    for (const char* form : {"Adding a Vendor Record", "Changing a Vendor Record"})
+      d.onOpen(form, [&](ui::Screen& f) {
+        formOpened = true;
+        f.press("?Cancel");
+      });
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      s.select("?Browse:1", 2);
+      d.answer(1);
+      c.act(s);
+      EXPECT_TRUE(showed(d, "Access Denied"));
+      EXPECT_TRUE(said(d, "This user is not allowed to make changes|to Vendor records."));
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_FALSE(formOpened) << "the history form opened for a user who may not change vendors";
+  }
+  const auto after = all<APHistRecord>("APHist");
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Amount.value(), before[i].Amount.value());
+}
+
 // The change note follows the company's option: never, always, or asked on every OK, where only Yes
 // makes one.
 TEST_F(Windows1099, TheChangeNoteFollowsTheCompanysOptionAndTheAnswer) {
@@ -1019,6 +1179,7 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.UseCurrencyToken = 1; });
   std::map<std::string, std::string> pdfs;
   const auto sent = dir_ / "amounts.txt";
+  const auto sentPdf = dir_ / "amounts.pdf";
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?MinimumAmount1099"), "$600.00");
@@ -1049,6 +1210,9 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
     // Send To, from the button and from the list's pop-up menu
     d.answer(3);   // "&Text File"
     d.answerFile(sent.string());
+    s.press("?SENDTO");
+    d.answer(2);   // "P&DF File"
+    d.answerFile(sentPdf.string());
     s.press("?SENDTO");
     d.answerMenu(1);
     d.answer(5);   // "Cancel"
@@ -1102,6 +1266,10 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(lines.find("Vendor ID\tName\tFederal ID\tAmount\t1099 Type\tBox"), std::string::npos) << lines;
   EXPECT_NE(lines.find("Vendor 2"), std::string::npos) << lines;
+  // the list sent to a PDF file: its page is headed with the list's tax year
+  const std::string page = twk_test::pdfText(sentPdf.string());
+  for (const char* want : {"1099 Amounts for Tax Year 2026", "Vendor 2", "2,500.00"})
+    EXPECT_NE(page.find(want), std::string::npos) << want << "\n" << page;
 }
 
 // The 1099 minimum is the company's: the options write it only when the user changed it, and never
@@ -1136,6 +1304,28 @@ TEST_F(Windows1099, TheMinimumIsWrittenOnlyWhenChangedAndNeverOverAnotherStation
     EXPECT_EQ(told.empty(), c.saved) << told;
     EXPECT_EQ(f1099::companyMinimum().toString(), rt::Decimal::parse(c.after)->toString());
   }
+  // the same through the window's Close: a save made closes the window; a refused one keeps it open
+  // with what was typed and says why
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", Close");
+    setMinimum(c.read);
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      setMinimum(c.since);
+      s.type("?MinimumAmount1099", c.typed);
+      if (!c.saved) d.answer(1);
+      s.press("?Close");
+      EXPECT_EQ(s.open(), !c.saved);
+      if (s.open()) {
+        EXPECT_NE(s.text("?MinimumAmount1099").find(c.typed), std::string::npos) << s.text("?MinimumAmount1099");
+        s.close();
+      }
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(said(d, "were not saved; what you typed is still in the window.  Leave it with Esc and open it again to see the options as they are now."), !c.saved);
+    EXPECT_EQ(f1099::companyMinimum().toString(), rt::Decimal::parse(c.after)->toString());
+  }
 }
 
 // Pre-printed stock: the first form of a page follows 3 to 7 spacer lines (print height Highest to
@@ -1148,7 +1338,8 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
     const char* height;
     int spacers;
     int space;
-  } cases[] = {{"NEC", "1099nec", "Normal", 5, 0}, {"MISC", "1099misc", "Lowest", 7, 3}, {"INT", "1099int", "Highest", 3, -5}};
+  } cases[] = {// heights and spaces other than a new company's ("Normal", 0): each is seen to reach its own form
+               {"NEC", "1099nec", "Higher", 4, 2}, {"MISC", "1099misc", "Lowest", 7, 3}, {"INT", "1099int", "Highest", 3, -5}};
   const std::map<std::string, std::vector<const char*>> controls = {{"NEC", {"?APL:PayStatusOpen", "?APL:LabelFormat", "?APL:FPFrom"}},
                                                                     {"MISC", {"?APL:PayStatusReady", "?APL:JobFrom", "?APL:BarColor"}},
                                                                     {"INT", {"?APL:PayStatusAsOf", "?APL:JobTo", "?APL:RefTo"}}};

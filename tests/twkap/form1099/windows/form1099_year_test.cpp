@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "../../checks/fixture.h"
@@ -25,6 +26,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "twkap/shared/on_file.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
 
@@ -187,6 +189,16 @@ class Year1099 : public form1099_test::PayerCompany {
       if (p.Posted == 1 && int(rt::year(p.PaidDate)) == year) out[vendorOf[p.InvoiceID]] += p.AmountPaid.value() + p.RetentionPaid.value();
     return out;
   }
+  // A left click in the middle of column `column` (from 1) of loaded row `row` of the list, where the
+  // user's mouse clicks it (a row is 12 dialog units high); the list says where the mouse was.
+  static void clickCell(ui::Screen& s, const std::string& list, int row, int column) {
+    ui::Browse& b = s.browse(list);
+    int x = b.columnWidth(column) / 2;
+    for (int c = 1; c < column; ++c) x += b.columnWidth(c);
+    s.click(list, x, 12 * (row - 1) + 6);
+    EXPECT_EQ(b.mouseRow(), row) << "the click's row";
+    EXPECT_EQ(b.mouseColumn(), column) << "the click's column";
+  }
   static APHistRecord row(uint32_t vendor, int year = 2026) {
     for (const auto& h : all<APHistRecord>("APHist"))
       if (h.VendorID == vendor && h.Year == year) return h;
@@ -314,7 +326,8 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
       s.press("?Print");
       const auto refused = message(d, "1099 Boxes Do Not Add Up");
       ASSERT_TRUE(refused);
-      EXPECT_NE(refused->find("Vendor 2 (Vendor 2): the boxes allocated by hand add up to 2,500.00, 1,000.00 less than the 3,500.00 paid in 2026"),
+      EXPECT_NE(refused->find("This vendor's 1099 cannot be reported until its amount is allocated again:|Vendor 2 (Vendor 2): "
+                              "the boxes allocated by hand add up to 2,500.00, 1,000.00 less than the 3,500.00 paid in 2026"),
                 std::string::npos)
           << *refused;
       // the forms it is not on print without it: the 1099-NEC and the 1099-INT alone
@@ -756,16 +769,141 @@ TEST_F(Year1099, TheFolderShowsALongCompanyPathWhole) {
   DataPath = deep.string();
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
     d.onOpen("Electronic 1099", [&](ui::Screen& e) {
       EXPECT_EQ(e.text("?MOD:TargetFolder"), deep.string());
-      for (const auto& p : e.problems()) ADD_FAILURE() << "Electronic 1099: " << p;
-      e.press("?Cancel");
+      // the folder broken in two by an Enter typed into the box is still the one folder
+      generate(d, e, deep.string().substr(0, 120) + "\n" + deep.string().substr(120), "wrapped.txt");
     });
     s.press("?Electronic");
     s.press("?Close");
   });
   menuEntry().run();
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_NE(message(d, "Magnetic Media Reporting").value_or("").find("is now complete"), std::string::npos)
+      << message(d, "Magnetic Media Reporting").value_or("");
+  EXPECT_EQ(slurp((deep / "wrapped.txt").string()).size(), 750u * 11) << "T, A B C of each form, F";
+}
+
+// Tagging as the user tags: the Tag button and Space tag or untag the highlighted row and move the
+// highlight one row down (a run of rows tagged by repeated Space; never past the last row); a left
+// click in the check column tags or untags the clicked row and leaves the highlight on it; a click
+// elsewhere on a row tags nothing.  The filing file then reports the vendors tagged and no other.
+TEST_F(Year1099, TheFileReportsTheVendorsTaggedByButtonKeyAndClick) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> acts;   // "select N", "tag" (the Tag button), "space", "tag all", "click N C" (row N, column C,
+                                     // from 1), "year N" (the tax year chosen)
+    int highlighted;                 // the row highlighted afterwards
+    std::set<std::string> filed;     // the payees of the file
+  } cases[] = {
+      {"the Tag button", {"select 1", "tag"}, 2, {"VENDOR 1"}},
+      {"Space twice: a run of rows", {"select 1", "space", "space"}, 3, {"VENDOR 1", "VENDOR 2"}},
+      {"Space on the last row", {"select 3", "space"}, 3, {"VENDOR 3"}},
+      {"tagged twice: untagged", {"select 2", "tag", "select 2", "tag"}, 3, {}},
+      {"a click in the check column", {"click 2 1"}, 2, {"VENDOR 2"}},
+      {"a click in the check column of the first row", {"click 1 1"}, 1, {"VENDOR 1"}},
+      {"two clicks on one check: untagged", {"click 3 1", "click 3 1"}, 3, {}},
+      {"a click on the name", {"click 2 3"}, 2, {}},
+      {"Tag All, then a click on a check", {"tag all", "click 1 1"}, 1, {"VENDOR 2", "VENDOR 3"}},
+      {"the Tag button over a year without rows", {"select 1", "year 2024", "tag", "year 2026"}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = std::string("tagged") + std::to_string(&c - cases) + ".txt";
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+      for (const std::string& act : c.acts) {
+        std::istringstream in(act);
+        std::string verb;
+        int row = 0, column = 0;
+        in >> verb >> row >> column;
+        if (verb == "select") s.select("?Browse:1", row);
+        else if (verb == "year") s.type("?MOD:Year", std::to_string(row));
+        else if (act == "tag all") s.press("?TagAll");
+        else if (act == "tag") s.press("?Tag");
+        else if (verb == "space") s.key("?Browse:1", ui::SpaceKey);
+        else if (verb == "click") clickCell(s, "?Browse:1", row, column);
+      }
+      EXPECT_EQ(s.browse("?Browse:1").selected(), c.highlighted);
+      const auto& rows = s.browse("?Browse:1").rows();
+      for (size_t r = 0; r < rows.size(); ++r) {
+        const bool tagged = c.filed.count("VENDOR " + std::to_string(r + 1)) != 0;
+        EXPECT_EQ(rows[r].cells.at(0).icon, tagged ? 2 : 1) << "the check of row " << r + 1;
+      }
+      d.onOpen("Electronic 1099", [&](ui::Screen& e) { generate(d, e, dir_.string(), name); });
+      s.press("?Electronic");
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    std::set<std::string> filed;
+    for (const auto& [payee, boxes] : pub1220::payments(slurp((dir_ / name).string()))) filed.insert(payee);
+    EXPECT_EQ(filed, c.filed);
+    if (c.filed.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(dir_ / name)) << "nobody tagged: no file";
+    }
+  }
+}
+
+// Print with no form type ticked ticks the forms the tagged vendors receive, and those only, and
+// prints them: the window shows them ticked and Close keeps them.
+TEST_F(Year1099, PrintWithNoFormTickedPrintsTheFormsOfTheTaggedVendors) {
+  struct Case {
+    const char* what;
+    std::vector<int> rows;                // the rows tagged (Vendor 1 NEC, Vendor 2 MISC, Vendor 3 INT)
+    std::vector<std::string> forms;       // the forms ticked and printed, in the order printed
+  } cases[] = {
+      {"the MISC vendor", {2}, {"MISC"}},
+      {"the INT vendor", {3}, {"INT"}},
+      {"the NEC and the INT vendors", {1, 3}, {"NEC", "INT"}},
+  };
+  const std::map<std::string, const char*> checks = {{"NEC", "?APL:PayStatusOpen"}, {"MISC", "?APL:PayStatusReady"}, {"INT", "?APL:PayStatusAsOf"}};
+  const std::map<std::string, std::string> vendorOf = {{"NEC", "Vendor 1"}, {"MISC", "Vendor 2"}, {"INT", "Vendor 3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> pdfs;
+    ui::Driver d;
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      for (int r : c.rows) {
+        s.select("?Browse:1", r);
+        s.press("?Tag");
+      }
+      s.choose("?APL:Overpayments", 2);
+      s.choose("?Sheet", 2);
+      for (const auto& [form, check] : checks) s.check(check, false);
+      s.check("?APL:PayStatusPaid", false);
+      for (const auto& form : c.forms) {
+        pdfs[form] = (dir_ / ("ticked" + std::to_string(&c - cases) + form + ".pdf")).string();
+        d.onOpen("Generating Report", [](ui::Screen&) {});
+        d.answer(1);   // load the forms
+        d.answer(std::string("Generate PDF File"));
+        d.answerFile(pdfs[form]);
+        d.onOpen("Please Wait...", [](ui::Screen&) {});
+        d.answer(std::string("&No"));
+      }
+      s.press("?Print");
+      EXPECT_FALSE(message(d, "No Form Type Selected"));
+      for (const auto& [form, check] : checks) {
+        const bool ticked = std::find(c.forms.begin(), c.forms.end(), form) != c.forms.end();
+        EXPECT_EQ(s.control(check).choice(), ticked ? 1 : 0) << form;
+      }
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    for (const auto& [form, pdf] : pdfs) {
+      const std::string printed = twk_test::pdfText(pdf);
+      EXPECT_NE(printed.find(vendorOf.at(form)), std::string::npos) << form << "\n" << printed;
+    }
+    APLimitsRecord o;
+    ASSERT_EQ(f1099::fetchOptions(o), "");
+    const auto has = [&](const char* form) { return std::find(c.forms.begin(), c.forms.end(), form) != c.forms.end() ? 1 : 0; };
+    EXPECT_EQ(o.PayStatusOpen, has("NEC"));
+    EXPECT_EQ(o.PayStatusReady, has("MISC"));
+    EXPECT_EQ(o.PayStatusAsOf, has("INT"));
+  }
 }
 
 }  // namespace
