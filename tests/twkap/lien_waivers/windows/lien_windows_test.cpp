@@ -727,7 +727,7 @@ TEST_F(LienWindows, ADesignedReleaseTakesTheWaiversOfTheShowingRun) {
 }
 
 // Amount, cutoff date and disputed amount are edited in the list and written at once; a text that
-// is not a date is refused.
+// is not a date is refused.  The tracking tab shows an edited amount at once (a zero one blank).
 TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
@@ -747,9 +747,42 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     EXPECT_EQ(shown(2, 4).substr(0, 2), "J2");
     EXPECT_EQ(shown(2, 5), "100.00");
     EXPECT_EQ(shown(2, 7), "");
+    // "Change Date / Amounts" opens the highlighted row's amount: a zero typed there
+    s.select("?List", 2);
+    s.press("?Change");
+    s.typeCell("?List", "0");
+    s.key("?List", ui::EnterKey);
+    s.key("?List", ui::EscKey);
+    EXPECT_EQ(shown(2, 5), "0.00");
+    // the tracking tab lists the same waivers: it shows the edits at once, a zero amount blank, and
+    // sends them on as it shows them
+    s.choose("?Sheet", 2);
+    std::map<std::string, std::string> tracked;
+    for (const auto& r : s.rows("?TrackList")) tracked[r.at(2)] = r.at(6).substr(std::min(r.at(6).find_first_not_of(' '), r.at(6).size()));
+    EXPECT_EQ(tracked, (std::map<std::string, std::string>{{"J1", "1,234.50"}, {"J2", ""}}));
+    d.answer(3);   // "&Text File"
+    d.answerFile(pdf("tracking.txt"));
+    s.press("?SendTo");
     s.close();
   });
   LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  std::ifstream sent(pdf("tracking.txt"));
+  std::map<std::string, std::string> sentAmounts;   // job: amount
+  std::string headers;
+  std::getline(sent, headers);
+  EXPECT_NE(headers.find("\tJob ID\t"), std::string::npos) << headers;
+  for (std::string line; std::getline(sent, line);) {
+    std::vector<std::string> cells;
+    for (size_t from = 0;;) {
+      const size_t tab = line.find('\t', from);
+      cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    if (cells.size() >= 7) sentAmounts[cells[2]] = cells[6];
+  }
+  EXPECT_EQ(sentAmounts, (std::map<std::string, std::string>{{"J1", "1,234.50"}, {"J2", ""}}));
   std::vector<APLienRecord> ws = all<APLienRecord>("APLien");
   std::sort(ws.begin(), ws.end(), [](const auto& a, const auto& b) { return a.VendorID < b.VendorID || (a.VendorID == b.VendorID && a.JobID.str() < b.JobID.str()); });
   int edited = 0;
@@ -760,6 +793,10 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
       EXPECT_EQ(w.CutoffDate, rt::date(5, 1, 2026));
     }
   EXPECT_EQ(edited, 1);
+  for (const auto& w : ws)
+    if (rt::clip(w.JobID.str()) == "J2") {
+      EXPECT_EQ(money(w.Amount.value()), 0) << "the zero typed after Change Date / Amounts";
+    }
   const auto& shown = d.shown();
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& t) { return t.find("cutoff date") != std::string::npos; }))
       << ::testing::PrintToString(shown);
