@@ -802,6 +802,56 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
       << ::testing::PrintToString(shown);
 }
 
+// A waiver another user deleted while the tracking list still showed it: Change on its row, from the
+// button or a double-click, says the waiver is gone, opens no form, writes nothing and the row leaves
+// the list.
+TEST_F(LienWindows, ChangingAWaiverDeletedMeanwhileSaysItIsGone) {
+  struct Case {
+    const char* what;
+    bool doubleClick;
+  };
+  const Case cases[] = {{"the Change button", false}, {"a double-click on the row", true}};
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.choose("?Sheet", 2);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const auto rows = s.rows("?TrackList");
+      ASSERT_FALSE(rows.empty());
+      const std::string job = rows[0].at(2);
+      uint32_t id = 0;
+      for (const auto& w : all<APLienRecord>("APLien"))
+        if (rt::clip(w.JobID.str()) == job) id = w.RecordID;
+      ASSERT_NE(id, 0u) << job;
+      ASSERT_EQ(lien::deleteTagged({id}, "ANN").deleted, 1);   // at another station
+      const auto before = all<APLienRecord>("APLien");
+      const size_t told = d.shown().size();
+      d.answer(1);
+      if (c.doubleClick)
+        s.doubleClick("?TrackList", 1);
+      else {
+        s.select("?TrackList", 1);
+        s.press("?TrackChange");
+      }
+      EXPECT_EQ(std::vector<std::string>(d.shown().begin() + std::ptrdiff_t(told), d.shown().end()),
+                std::vector<std::string>{"message|Lien Waiver|The lien waiver is no longer on file; another user may have deleted it."});
+      const auto after = all<APLienRecord>("APLien");
+      ASSERT_EQ(after.size(), before.size()) << "nothing written";
+      for (size_t k = 0; k < after.size(); ++k)
+        EXPECT_EQ(std::tuple(after[k].RecordID, rt::clip(after[k].JobID.str()), money(after[k].Amount.value())),
+                  std::tuple(before[k].RecordID, rt::clip(before[k].JobID.str()), money(before[k].Amount.value())));
+      const auto left = s.rows("?TrackList");
+      EXPECT_EQ(left.size(), rows.size() - 1);
+      for (const auto& r : left) EXPECT_NE(r.at(2), job) << "the row of the waiver gone";
+    }
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const std::vector<std::string> opened = d.opened();
+  EXPECT_EQ(opened, std::vector<std::string>{"Print Lien Waiver Forms"}) << "no waiver form opened";
+}
+
 // Tagged waivers are deleted from the hub in one step; the count names only real deletions.
 TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   ui::Driver d;
