@@ -1013,6 +1013,47 @@ TEST_F(LienWindows, EachTrackedWaiverShowsItsStatusInItsColours) {
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
+// The settings record the window makes when the company has none: made on opening, layout A for each
+// type; when the store refuses it, the failure is said on opening and again on printing, the window
+// still opens and the releases print on layout A.
+TEST_F(LienWindows, TheSettingsAreMadeOnOpeningOrTheFailureIsSaid) {
+  struct Case {
+    const char* what;
+    bool refused;   // the store refuses the settings record
+  };
+  const Case cases[] = {{"refused by the store", true}, {"made on opening", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(lien::readSettings(false).found);
+    const db::WriteProbe probe = db::setWriteProbe(!c.refused ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLimits" && std::string_view(op) == "Insert");
+    });
+    const std::string file = pdf((std::string(c.refused ? "refused" : "made") + ".pdf").c_str());
+    ui::Driver d;
+    if (c.refused) d.answer(1);
+    d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+      const lien::Settings opened = lien::readSettings(false);
+      EXPECT_EQ(opened.found, !c.refused);
+      EXPECT_EQ(opened.codes, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+      s.press("?TagAll");
+      s.check("?ConditionalProgress", true);
+      if (c.refused) d.answer(1);
+      pdfFrom(d, file);
+      s.press("?Print");
+      s.close();
+    });
+    LimitLienWaivers();
+    db::setWriteProbe(probe);
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    const auto& shown = d.shown();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& t) { return t.find("Inserting APLimits") != std::string::npos; }),
+              c.refused ? 2 : 0)
+        << ::testing::PrintToString(shown);
+    EXPECT_NE(twk_test::pdfText(file).find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos);
+    EXPECT_EQ(lien::readSettings(false).found, !c.refused);
+  }
+}
+
 // Tagged waivers are deleted from the hub in one step; the count names only real deletions.
 TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   ui::Driver d;
