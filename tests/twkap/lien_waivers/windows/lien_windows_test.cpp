@@ -1054,6 +1054,39 @@ TEST_F(LienWindows, TheSettingsAreMadeOnOpeningOrTheFailureIsSaid) {
   }
 }
 
+// The vendor id typed in the locator highlights the first waiver the list shows from that vendor
+// on (the lowest vendor id at or above it), and "Tag" then tags that waiver; a vendor above all
+// leaves the highlight where it was.
+TEST_F(LienWindows, TheVendorTypedInTheLocatorIsTheOneTagged) {
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  for (const auto& [id, run, job] : {std::tuple{960u, uint8_t(1), "J3"}, std::tuple{961u, uint8_t(0), "J1"}}) {
+    APLienRecord w;   // vendor 2's waivers: J3 of the most recent run, J1 of an earlier one
+    w.RecordID = id;
+    w.VendorID = 2;
+    w.JobID = job;
+    w.CurrentRun = run;
+    put("APLien", w);
+  }
+  struct Case {
+    const char* typed;
+    const char* tagged;   // the job of the waiver tagged after it
+  };
+  const Case cases[] = {{"2", "J3"}, {"1", "J1"}, {"0", "J1"}, {"2", "J3"}, {"3", "J3"}};
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    ASSERT_EQ(printListed(s).first, (std::vector<std::string>{"J1", "J2", "J3"}));
+    for (const Case& c : cases) {
+      s.type("?VendorLocator", c.typed);
+      s.press("?Tag");
+      EXPECT_EQ(printListed(s).second, std::vector<std::string>{c.tagged}) << c.typed;
+      s.press("?UntagAll");
+    }
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
 // Tagged waivers are deleted from the hub in one step; the count names only real deletions.
 TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   ui::Driver d;
