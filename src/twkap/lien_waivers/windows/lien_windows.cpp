@@ -347,6 +347,9 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
       for (auto& r : *rows)
         if (r.w.RecordID == saved.RecordID) r.w = saved;
     cur_.w = saved;
+    // the tracking tab lists the same waivers: it shows the edit at once
+    track_.reset();
+    trackList_->reset();
     return true;
   }
   void change(ui::Browse* list, lien::WaiverRow& row) {

@@ -22,6 +22,7 @@
 #include "twkap/lien_waivers/windows/lien_windows.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
 #include "twkap/windows/exports.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 
 namespace {
@@ -54,6 +55,16 @@ class LienWindows : public LienWaivers {
     d.answer(std::string("&No"));
   }
   std::string pdf(const char* name) { return (dir_ / name).string(); }
+  // The jobs of the rows the print list shows, and of those of them tagged.
+  static std::pair<std::vector<std::string>, std::vector<std::string>> printListed(ui::Screen& s) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> shown;
+    for (const auto& r : s.browse("?List").rows()) {
+      const std::string job = r.cells.at(3).text.substr(0, 2);
+      shown.first.push_back(job);
+      if (r.cells.at(0).icon == 2) shown.second.push_back(job);
+    }
+    return shown;
+  }
   // Where the value printed beside a label starts on the release's first page (points from the
   // left); -1 when the label or its value is not there.
   static double valueX(const std::vector<twk_test::PdfWord>& words, const std::string& label) {
@@ -727,7 +738,7 @@ TEST_F(LienWindows, ADesignedReleaseTakesTheWaiversOfTheShowingRun) {
 }
 
 // Amount, cutoff date and disputed amount are edited in the list and written at once; a text that
-// is not a date is refused.
+// is not a date is refused.  The tracking tab shows an edited amount at once (a zero one blank).
 TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
@@ -747,9 +758,42 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     EXPECT_EQ(shown(2, 4).substr(0, 2), "J2");
     EXPECT_EQ(shown(2, 5), "100.00");
     EXPECT_EQ(shown(2, 7), "");
+    // "Change Date / Amounts" opens the highlighted row's amount: a zero typed there
+    s.select("?List", 2);
+    s.press("?Change");
+    s.typeCell("?List", "0");
+    s.key("?List", ui::EnterKey);
+    s.key("?List", ui::EscKey);
+    EXPECT_EQ(shown(2, 5), "0.00");
+    // the tracking tab lists the same waivers: it shows the edits at once, a zero amount blank, and
+    // sends them on as it shows them
+    s.choose("?Sheet", 2);
+    std::map<std::string, std::string> tracked;
+    for (const auto& r : s.rows("?TrackList")) tracked[r.at(2)] = r.at(6).substr(std::min(r.at(6).find_first_not_of(' '), r.at(6).size()));
+    EXPECT_EQ(tracked, (std::map<std::string, std::string>{{"J1", "1,234.50"}, {"J2", ""}}));
+    d.answer(3);   // "&Text File"
+    d.answerFile(pdf("tracking.txt"));
+    s.press("?SendTo");
     s.close();
   });
   LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  std::ifstream sent(pdf("tracking.txt"));
+  std::map<std::string, std::string> sentAmounts;   // job: amount
+  std::string headers;
+  std::getline(sent, headers);
+  EXPECT_NE(headers.find("\tJob ID\t"), std::string::npos) << headers;
+  for (std::string line; std::getline(sent, line);) {
+    std::vector<std::string> cells;
+    for (size_t from = 0;;) {
+      const size_t tab = line.find('\t', from);
+      cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    if (cells.size() >= 7) sentAmounts[cells[2]] = cells[6];
+  }
+  EXPECT_EQ(sentAmounts, (std::map<std::string, std::string>{{"J1", "1,234.50"}, {"J2", ""}}));
   std::vector<APLienRecord> ws = all<APLienRecord>("APLien");
   std::sort(ws.begin(), ws.end(), [](const auto& a, const auto& b) { return a.VendorID < b.VendorID || (a.VendorID == b.VendorID && a.JobID.str() < b.JobID.str()); });
   int edited = 0;
@@ -760,9 +804,287 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
       EXPECT_EQ(w.CutoffDate, rt::date(5, 1, 2026));
     }
   EXPECT_EQ(edited, 1);
+  for (const auto& w : ws)
+    if (rt::clip(w.JobID.str()) == "J2") {
+      EXPECT_EQ(money(w.Amount.value()), 0) << "the zero typed after Change Date / Amounts";
+    }
   const auto& shown = d.shown();
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& t) { return t.find("cutoff date") != std::string::npos; }))
       << ::testing::PrintToString(shown);
+}
+
+// A waiver another user deleted while the tracking list still showed it: Change on its row, from the
+// button or a double-click, says the waiver is gone, opens no form, writes nothing and the row leaves
+// the list.
+TEST_F(LienWindows, ChangingAWaiverDeletedMeanwhileSaysItIsGone) {
+  struct Case {
+    const char* what;
+    bool doubleClick;
+  };
+  const Case cases[] = {{"the Change button", false}, {"a double-click on the row", true}};
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.choose("?Sheet", 2);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const auto rows = s.rows("?TrackList");
+      ASSERT_FALSE(rows.empty());
+      const std::string job = rows[0].at(2);
+      uint32_t id = 0;
+      for (const auto& w : all<APLienRecord>("APLien"))
+        if (rt::clip(w.JobID.str()) == job) id = w.RecordID;
+      ASSERT_NE(id, 0u) << job;
+      ASSERT_EQ(lien::deleteTagged({id}, "ANN").deleted, 1);   // at another station
+      const auto before = all<APLienRecord>("APLien");
+      const size_t told = d.shown().size();
+      d.answer(1);
+      if (c.doubleClick)
+        s.doubleClick("?TrackList", 1);
+      else {
+        s.select("?TrackList", 1);
+        s.press("?TrackChange");
+      }
+      EXPECT_EQ(std::vector<std::string>(d.shown().begin() + std::ptrdiff_t(told), d.shown().end()),
+                std::vector<std::string>{"message|Lien Waiver|The lien waiver is no longer on file; another user may have deleted it."});
+      const auto after = all<APLienRecord>("APLien");
+      ASSERT_EQ(after.size(), before.size()) << "nothing written";
+      for (size_t k = 0; k < after.size(); ++k)
+        EXPECT_EQ(std::tuple(after[k].RecordID, rt::clip(after[k].JobID.str()), money(after[k].Amount.value())),
+                  std::tuple(before[k].RecordID, rt::clip(before[k].JobID.str()), money(before[k].Amount.value())));
+      const auto left = s.rows("?TrackList");
+      EXPECT_EQ(left.size(), rows.size() - 1);
+      for (const auto& r : left) EXPECT_NE(r.at(2), job) << "the row of the waiver gone";
+    }
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const std::vector<std::string> opened = d.opened();
+  EXPECT_EQ(opened, std::vector<std::string>{"Print Lien Waiver Forms"}) << "no waiver form opened";
+}
+
+// The tag commands of the print list given one after another as a user gives them: each leaves the
+// list showing the waivers and the tags it says; the tags stay when the run tab changes and when the
+// list is read again.
+TEST_F(LienWindows, TheTagCommandsTagAndShowTheWaiversTheySay) {
+  APLienRecord earlier;
+  earlier.RecordID = 950;
+  earlier.VendorID = 1;
+  earlier.JobID = "J3";
+  earlier.CurrentRun = 0;
+  earlier.CheckNumber = "7702";
+  put("APLien", earlier);
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      const char* caption;                       // of "shoW tags"
+      std::vector<std::string> listed, tagged;   // the jobs of the rows shown, and of those tagged
+    };
+    const auto press = [&s](const char* button) { return [&s, button] { s.press(button); }; };
+    const auto tab = [&s](int run) { return [&s, run] { s.choose("?RunSheet", run); }; };
+    const Step steps[] = {
+        {"Tag on the highlighted first row", [&] { s.select("?List", 1); s.press("?Tag"); }, "Show All", {"J1", "J2"}, {"J1"}},
+        {"shoW tags: the tagged", press("?ShowTags"), "Showing Tagged", {"J1"}, {"J1"}},
+        {"shoW tags: the untagged", press("?ShowTags"), "Showing UnTagged", {"J2"}, {}},
+        {"shoW tags: all", press("?ShowTags"), "Show All", {"J1", "J2"}, {"J1"}},
+        {"Rev tags", press("?RevTags"), "Show All", {"J1", "J2"}, {"J2"}},
+        {"the earlier runs' tab", tab(2), "Show All", {"J3"}, {}},
+        {"Create Lien Waivers left without a waiver: the list read again keeps the tags",
+         [&] {
+           d.onOpen("Create a Lien Waiver from a Previous Payment", [](ui::Screen& l) { l.close(); });
+           s.press("?Create");
+           s.choose("?RunSheet", 1);
+         },
+         "Show All", {"J1", "J2"}, {"J2"}},
+        {"tag All on the earlier runs' tab: its own waivers", [&] { s.choose("?RunSheet", 2); s.press("?TagAll"); }, "Show All", {"J3"}, {"J3"}},
+        {"back on the most recent run: none of its waivers tagged", tab(1), "Show All", {"J1", "J2"}, {}},
+        {"tag All", press("?TagAll"), "Show All", {"J1", "J2"}, {"J1", "J2"}},
+        {"Untag all", press("?UntagAll"), "Show All", {"J1", "J2"}, {}},
+        {"Tag with no row listed tags nothing", [&] { s.press("?ShowTags"); s.press("?Tag"); }, "Showing Tagged", {}, {}},
+    };
+    for (const Step& step : steps) {
+      step.act();
+      EXPECT_EQ(s.text("?ShowTags"), step.caption) << step.what;
+      EXPECT_EQ(printListed(s), std::pair(step.listed, step.tagged)) << step.what;
+    }
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+// A caller naming one waiver (GlobalReportLimit): the list holds that waiver alone, on the tab of its
+// run, tagged; with none named each tab lists its run's waivers and none is tagged.
+TEST_F(LienWindows, TheWaiverACallerNamesIsListedAloneAndTagged) {
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 2}, {{5000, "J3"}});
+  ASSERT_TRUE(checkRun().posted);   // J1 and J2 now of an earlier run, J3 of the most recent
+  const auto idOf = [&](const std::string& job) {
+    for (const auto& w : all<APLienRecord>("APLien"))
+      if (rt::clip(w.JobID.str()) == job) return w.RecordID;
+    return 0u;
+  };
+  struct Case {
+    const char* what;
+    const char* job;   // the waiver named; nullptr: none
+    bool earlierTab;   // the earlier runs' tab shows
+    std::vector<std::string> listed, tagged;
+  };
+  const Case cases[] = {
+      {"a waiver of the most recent run", "J3", false, {"J3"}, {"J3"}},
+      {"a waiver of an earlier run", "J1", true, {"J1"}, {"J1"}},
+      {"none named", nullptr, false, {"J3"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlobalReportLimit = c.job ? int32_t(idOf(c.job)) : 0;
+    ui::Driver d;
+    d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+      EXPECT_EQ(s.hidden("?Delete"), !c.earlierTab) << "the tab of the waiver's run";
+      EXPECT_EQ(printListed(s), std::pair(c.listed, c.tagged));
+      if (!c.job) {
+        s.choose("?RunSheet", 2);
+        EXPECT_EQ(printListed(s), std::pair(std::vector<std::string>{"J1", "J2"}, std::vector<std::string>{})) << "the earlier runs";
+      }
+      s.close();
+    });
+    LimitLienWaivers();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
+  GlobalReportLimit = 0;
+}
+
+// The tracking list with every show box ticked: each waiver's status in its colours (sent and not
+// back in red, back signed in green, not sent in the list's own), the signed ones last; a click on
+// "Lien Status" puts the waiver sent last first.  With no box ticked nothing is listed or sent.
+TEST_F(LienWindows, EachTrackedWaiverShowsItsStatusInItsColours) {
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 2}, {{5000, "J3"}});
+  ASSERT_TRUE(checkRun().posted);
+  // J1 sent on April 1st, J2 sent on March 1st and back signed, J3 not sent
+  const std::map<std::string, std::pair<int32_t, int32_t>> dates = {{"J1", {rt::date(4, 1, 2026), 0}},
+                                                                   {"J2", {rt::date(3, 1, 2026), rt::date(3, 30, 2026)}}};
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (dates.count(rt::clip(w.JobID.str()))) {
+      twkap::ReadStamp read;
+      std::optional<APLienRecord> edited = lien::fetchWaiver(w.RecordID, &read);
+      ASSERT_TRUE(edited);
+      std::tie(edited->DateSent, edited->DateSigned) = dates.at(rt::clip(w.JobID.str()));
+      std::string problem;
+      ASSERT_TRUE(lien::saveWaiver(*edited, UserID.str(), problem, read)) << problem;
+    }
+  struct Case {
+    const char* job;
+    const char* status;
+    int32_t fg, selFg;
+  };
+  const Case cases[] = {{"J1", "Waiver sent", 255, 14804223},
+                        {"J2", "Signed waiver received", 32768, 65280},
+                        {"J3", "Not yet sent", ui::NoColor, ui::NoColor}};
+  const auto jobs = [](ui::Screen& s) {
+    std::vector<std::string> listed;
+    for (const auto& r : s.rows("?TrackList")) listed.push_back(r.at(2));
+    return listed;
+  };
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.choose("?Sheet", 2);
+    s.check("?ShowReceived", true);
+    EXPECT_EQ(jobs(s), (std::vector<std::string>{"J1", "J3", "J2"})) << "by status: the signed waiver last";
+    const auto& rows = s.browse("?TrackList").rows();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.job);
+      const auto row = std::find_if(rows.begin(), rows.end(), [&](const ui::Row& r) { return r.cells.at(2).text == c.job; });
+      ASSERT_NE(row, rows.end());
+      EXPECT_EQ(row->cells.at(4).text, c.status);
+      for (const ui::Cell& cell : row->cells) EXPECT_EQ(std::pair(cell.fg, cell.selFg), std::pair(c.fg, c.selFg));
+    }
+    s.header("?TrackList", 5);
+    EXPECT_EQ(jobs(s), (std::vector<std::string>{"J1", "J2", "J3"})) << "the waiver sent last first";
+    EXPECT_FALSE(s.disabled("?SendTo"));
+    for (const char* box : {"?ShowNotYetSent", "?ShowNotYetReceived", "?ShowReceived"}) s.check(box, false);
+    EXPECT_TRUE(jobs(s).empty());
+    EXPECT_TRUE(s.disabled("?SendTo")) << "nothing to send";
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+// The settings record the window makes when the company has none: made on opening, layout A for each
+// type; when the store refuses it, the failure is said on opening and again on printing, the window
+// still opens and the releases print on layout A.
+TEST_F(LienWindows, TheSettingsAreMadeOnOpeningOrTheFailureIsSaid) {
+  struct Case {
+    const char* what;
+    bool refused;   // the store refuses the settings record
+  };
+  const Case cases[] = {{"refused by the store", true}, {"made on opening", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(lien::readSettings(false).found);
+    const db::WriteProbe probe = db::setWriteProbe(!c.refused ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLimits" && std::string_view(op) == "Insert");
+    });
+    const std::string file = pdf((std::string(c.refused ? "refused" : "made") + ".pdf").c_str());
+    ui::Driver d;
+    if (c.refused) d.answer(1);
+    d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+      const lien::Settings opened = lien::readSettings(false);
+      EXPECT_EQ(opened.found, !c.refused);
+      EXPECT_EQ(opened.codes, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+      s.press("?TagAll");
+      s.check("?ConditionalProgress", true);
+      if (c.refused) d.answer(1);
+      pdfFrom(d, file);
+      s.press("?Print");
+      s.close();
+    });
+    LimitLienWaivers();
+    db::setWriteProbe(probe);
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    const auto& shown = d.shown();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& t) { return t.find("Inserting APLimits") != std::string::npos; }),
+              c.refused ? 2 : 0)
+        << ::testing::PrintToString(shown);
+    EXPECT_NE(twk_test::pdfText(file).find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos);
+    EXPECT_EQ(lien::readSettings(false).found, !c.refused);
+  }
+}
+
+// The vendor id typed in the locator highlights the first waiver the list shows from that vendor
+// on (the lowest vendor id at or above it), and "Tag" then tags that waiver; a vendor above all
+// leaves the highlight where it was.
+TEST_F(LienWindows, TheVendorTypedInTheLocatorIsTheOneTagged) {
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  for (const auto& [id, run, job] : {std::tuple{960u, uint8_t(1), "J3"}, std::tuple{961u, uint8_t(0), "J1"}}) {
+    APLienRecord w;   // vendor 2's waivers: J3 of the most recent run, J1 of an earlier one
+    w.RecordID = id;
+    w.VendorID = 2;
+    w.JobID = job;
+    w.CurrentRun = run;
+    put("APLien", w);
+  }
+  struct Case {
+    const char* typed;
+    const char* tagged;   // the job of the waiver tagged after it
+  };
+  const Case cases[] = {{"2", "J3"}, {"1", "J1"}, {"0", "J1"}, {"2", "J3"}, {"3", "J3"}};
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    ASSERT_EQ(printListed(s).first, (std::vector<std::string>{"J1", "J2", "J3"}));
+    for (const Case& c : cases) {
+      s.type("?VendorLocator", c.typed);
+      s.press("?Tag");
+      EXPECT_EQ(printListed(s).second, std::vector<std::string>{c.tagged}) << c.typed;
+      s.press("?UntagAll");
+    }
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
 // Tagged waivers are deleted from the hub in one step; the count names only real deletions.
