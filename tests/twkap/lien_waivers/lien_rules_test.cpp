@@ -597,7 +597,8 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
 }
 
 // The settings record is made when first wanted, once, and only inside a unit of work of its own:
-// while another station holds the company file it is refused, said, and nothing is written.
+// while another station holds the company file, or when the store refuses the record, it is
+// refused, said, and nothing is written.
 TEST_F(LienWaivers, TheSettingsRecordIsMadeOnceInsideAUnitOfWork) {
   auto onFile = [] {
     int n = 0;
@@ -607,12 +608,14 @@ TEST_F(LienWaivers, TheSettingsRecordIsMadeOnceInsideAUnitOfWork) {
   ASSERT_EQ(onFile(), 0) << "the fixture has no settings record";
   struct Case {
     const char* name;
-    bool held;  // another station (a process of its own) holding the company file past the wait
-    bool made;  // the record on file afterwards, read back
+    bool held;         // another station (a process of its own) holding the company file past the wait
+    bool insertFails;  // the store refuses the insert (as a full disk would)
+    bool made;         // the record on file afterwards, read back
   } cases[] = {
-      {"the file held at another station", true, false},
-      {"the file free", false, true},
-      {"the record on file already", false, true},
+      {"the file held at another station", true, false, false},
+      {"the insert refused by the store", false, true, false},
+      {"the file free", false, false, true},
+      {"the record on file already", false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -622,8 +625,12 @@ TEST_F(LienWaivers, TheSettingsRecordIsMadeOnceInsideAUnitOfWork) {
       other.emplace(path());
       ASSERT_TRUE(other->held());
     }
+    db::WriteProbe was = db::setWriteProbe(!c.insertFails ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLimits" && std::string_view(op) == "Insert");
+    });
     std::string problem;
     const lien::Settings s = lien::readSettings(true, &problem);
+    db::setWriteProbe(was);
     other.reset();
     EXPECT_EQ(s.found, c.made);
     EXPECT_EQ(problem.empty(), c.made) << problem;
