@@ -223,8 +223,8 @@ TEST(LienStatutoryTexts, EachFormFollowsItsSection) {
 }
 
 // Deleting: tagged waivers go whatever their run and are counted only when really deleted; the
-// range deletes only vendor waivers of earlier runs within it; a user without the right deletes
-// nothing.
+// range deletes only vendor waivers of earlier runs within it; a user without the right, or a store
+// that refuses the delete, deletes nothing.
 TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
   auto waiver = [&](uint32_t id, uint32_t vendor, uint8_t run, const char* job, int32_t checkDate, uint32_t customer = 0) {
     APLienRecord w;
@@ -251,6 +251,19 @@ TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
   EXPECT_FALSE(lien::deleteTagged({1, 2}, "NOP").done);
   EXPECT_EQ(ids().size(), 6u);
   UserID = "ANN";
+  {
+    // a delete the store refuses: said, nothing deleted and none counted
+    db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char* op) {
+      return !(file == "APLien" && std::string_view(op) == "Delete");
+    });
+    const lien::DeleteResult refused = lien::deleteTagged({1, 2}, "ANN");
+    db::setWriteProbe(was);
+    EXPECT_FALSE(refused.done);
+    EXPECT_NE(refused.problem, "");
+    EXPECT_EQ(refused.deleted, 0);
+    EXPECT_TRUE(refused.deletedIds.empty());
+    EXPECT_EQ(ids().size(), 6u);
+  }
   lien::DeleteResult r = lien::deleteTagged({1, 42}, "ANN");
   EXPECT_TRUE(r.done);
   EXPECT_EQ(r.deleted, 1) << "the missing id is not counted";
