@@ -223,8 +223,8 @@ TEST(LienStatutoryTexts, EachFormFollowsItsSection) {
 }
 
 // Deleting: tagged waivers go whatever their run and are counted only when really deleted; the
-// range deletes only vendor waivers of earlier runs within it; a user without the right deletes
-// nothing.
+// range deletes only vendor waivers of earlier runs within it; a user without the right, or a store
+// that refuses the delete, deletes nothing.
 TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
   auto waiver = [&](uint32_t id, uint32_t vendor, uint8_t run, const char* job, int32_t checkDate, uint32_t customer = 0) {
     APLienRecord w;
@@ -251,6 +251,19 @@ TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
   EXPECT_FALSE(lien::deleteTagged({1, 2}, "NOP").done);
   EXPECT_EQ(ids().size(), 6u);
   UserID = "ANN";
+  {
+    // a delete the store refuses: said, nothing deleted and none counted
+    db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char* op) {
+      return !(file == "APLien" && std::string_view(op) == "Delete");
+    });
+    const lien::DeleteResult refused = lien::deleteTagged({1, 2}, "ANN");
+    db::setWriteProbe(was);
+    EXPECT_FALSE(refused.done);
+    EXPECT_NE(refused.problem, "");
+    EXPECT_EQ(refused.deleted, 0);
+    EXPECT_TRUE(refused.deletedIds.empty());
+    EXPECT_EQ(ids().size(), 6u);
+  }
   lien::DeleteResult r = lien::deleteTagged({1, 42}, "ANN");
   EXPECT_TRUE(r.done);
   EXPECT_EQ(r.deleted, 1) << "the missing id is not counted";
@@ -596,8 +609,73 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
   }
 }
 
+// A cell edited in the list (the amount, the cutoff date or the disputed amount) is written at once
+// over the waiver as it is now; a text that is no amount or no date, an amount too large for the
+// waiver, a user without the right and a waiver deleted since are refused, said, and leave the
+// waiver as it was.
+TEST_F(LienWaivers, ACellEditedInTheListIsWrittenOrRefused) {
+  const int32_t march31 = rt::date(3, 31, 2026), may1 = rt::date(5, 1, 2026);
+  struct Case {
+    const char* name;
+    const char* user;
+    int cell;  // 0 the amount, 1 the cutoff date, 2 the disputed amount
+    const char* typed;
+    bool deletedFirst;    // the waiver deleted at another station before the edit
+    const char* told;     // part of the refusal; blank when written
+    long long amount;     // cents on file afterwards
+    long long disputed;   // cents on file afterwards
+    int32_t cutoff;       // on file afterwards
+  } cases[] = {
+      {"an amount", "ANN", 0, "1,234.50", false, "", 123450, 500, march31},
+      {"a disputed amount", "ANN", 2, "-20.00", false, "", 12345, -2000, march31},
+      {"a cutoff date", "ANN", 1, "05/01/2026", false, "", 12345, 500, may1},
+      {"a cutoff date cleared", "ANN", 1, "", false, "", 12345, 500, 0},
+      {"a text that is no date", "ANN", 1, "not a date", false, "cutoff date as month/day/year", 12345, 500, march31},
+      {"a text that is no amount", "ANN", 0, "twelve", false, "Please enter an amount", 12345, 500, march31},
+      {"an amount too large for the waiver", "ANN", 2, "10000000000000.00", false, "too large", 12345, 500, march31},
+      {"a user without the right", "NOP", 0, "1.00", false, "not allowed", 12345, 500, march31},
+      {"the waiver deleted since", "ANN", 0, "1.00", true, "no longer on file", -1, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    APLienRecord typed;
+    typed.VendorID = 1;
+    typed.JobID = "J1";
+    typed.CheckNumber = "5150";
+    typed.Amount = rt::Decimal::fromScaled(12345, 2);
+    typed.Disputed = rt::Decimal::fromScaled(500, 2);
+    typed.CutoffDate = march31;
+    std::string problem;
+    ASSERT_TRUE(lien::addWaiver(typed, "ANN", problem)) << problem;
+    if (c.deletedFirst) {
+      ASSERT_EQ(lien::deleteTagged({typed.RecordID}, "ANN").deleted, 1);
+    }
+    UserID = c.user;
+    APLienRecord saved;
+    const bool written = lien::editWaiverCell(typed.RecordID, c.cell, c.typed, c.user, problem, &saved);
+    UserID = "ANN";
+    EXPECT_EQ(written, !*c.told);
+    if (*c.told) {
+      EXPECT_NE(problem.find(c.told), std::string::npos) << problem;
+    }
+    const auto after = lien::fetchWaiver(typed.RecordID);
+    ASSERT_EQ(after.has_value(), !c.deletedFirst);
+    if (!after) continue;
+    EXPECT_EQ(money(after->Amount.value()), c.amount);
+    EXPECT_EQ(money(after->Disputed.value()), c.disputed);
+    EXPECT_EQ(after->CutoffDate, c.cutoff);
+    if (written) {
+      EXPECT_EQ(saved.RecordID, typed.RecordID) << "the list shows the waiver as written";
+      EXPECT_EQ(money(saved.Amount.value()), c.amount);
+      EXPECT_EQ(money(saved.Disputed.value()), c.disputed);
+      EXPECT_EQ(saved.CutoffDate, c.cutoff);
+    }
+  }
+}
+
 // The settings record is made when first wanted, once, and only inside a unit of work of its own:
-// while another station holds the company file it is refused, said, and nothing is written.
+// while another station holds the company file, or when the store refuses the record, it is
+// refused, said, and nothing is written.
 TEST_F(LienWaivers, TheSettingsRecordIsMadeOnceInsideAUnitOfWork) {
   auto onFile = [] {
     int n = 0;
@@ -607,12 +685,14 @@ TEST_F(LienWaivers, TheSettingsRecordIsMadeOnceInsideAUnitOfWork) {
   ASSERT_EQ(onFile(), 0) << "the fixture has no settings record";
   struct Case {
     const char* name;
-    bool held;  // another station (a process of its own) holding the company file past the wait
-    bool made;  // the record on file afterwards, read back
+    bool held;         // another station (a process of its own) holding the company file past the wait
+    bool insertFails;  // the store refuses the insert (as a full disk would)
+    bool made;         // the record on file afterwards, read back
   } cases[] = {
-      {"the file held at another station", true, false},
-      {"the file free", false, true},
-      {"the record on file already", false, true},
+      {"the file held at another station", true, false, false},
+      {"the insert refused by the store", false, true, false},
+      {"the file free", false, false, true},
+      {"the record on file already", false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -622,8 +702,12 @@ TEST_F(LienWaivers, TheSettingsRecordIsMadeOnceInsideAUnitOfWork) {
       other.emplace(path());
       ASSERT_TRUE(other->held());
     }
+    db::WriteProbe was = db::setWriteProbe(!c.insertFails ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLimits" && std::string_view(op) == "Insert");
+    });
     std::string problem;
     const lien::Settings s = lien::readSettings(true, &problem);
+    db::setWriteProbe(was);
     other.reset();
     EXPECT_EQ(s.found, c.made);
     EXPECT_EQ(problem.empty(), c.made) << problem;

@@ -17,6 +17,7 @@
 #include "../fixture.h"
 #include "command.h"
 #include "designed_forms.h"
+#include "file_held_elsewhere.h"
 #include "designer/form.h"
 #include "twkap/lien_waivers/designed_release.h"
 #include "twkap/lien_waivers/windows/lien_windows.h"
@@ -681,28 +682,66 @@ TEST_F(LienWindows, EachTypesDesignedFormKeepsItsOwnFile) {
   EXPECT_EQ(saved.files, files);
 
   // refused, and nothing written: a layout no window offers, a user without the right, settings
-  // read before another save; then a save over the settings as read
+  // read before another save, settings removed at another station since they were read, the company
+  // file held at another station past the save's wait (let go just as the save would write); then a
+  // save over the settings as read, and the first save once none are on file
+  enum Held { NotHeld, LetGoAsItWrites };
   struct Case {
     const char* name;
     bool readBefore;  // the settings as read before the save above
     const char* user;  // the window's user when null
     std::array<uint8_t, 4> codes;
     const char* told;  // part of the refusal; blank when saved
+    bool removedSinceRead = false;  // the settings record removed at another station after this read
+    Held held = NotHeld;            // another station (a process of its own) holding the company file
   } cases[] = {
       {"a layout no window offers", false, nullptr, {1, 4, 1, 1}, "Conditional Progress: the layout is A, B, a designed form or none."},
       {"a user without the right", false, "NOP", {1, 1, 1, 1}, "not allowed"},
       {"settings saved since they were read", true, nullptr, {1, 1, 1, 1}, "The settings were not saved"},
+      {"the file let go by the other station as the save writes", false, nullptr, {2, 2, 2, 2}, "Saving the Lien Waivers settings",
+       false, LetGoAsItWrites},
       {"the settings as read", false, nullptr, {2, 1, 0, 3}, ""},
+      {"settings removed since they were read", false, nullptr, {2, 2, 2, 2}, "The settings were not saved", true},
+      {"none on file since: the first save makes them", false, nullptr, {2, 1, 0, 3}, ""},
+  };
+  // another station's removal of the settings record
+  auto removeSettings = [] {
+    db::Buffer<APLimitsRecord> b("APLimits");
+    db::Access<APLimitsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (rt::clip(b.Report.str()) == lien::kSettingsFamily) {
+        ASSERT_EQ(a.TryDelete(), db::Level::Benign);
+        return;
+      }
+    ADD_FAILURE() << "no settings record to remove";
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     lien::Settings changed = c.readBefore ? s : lien::readSettings(false);
+    if (c.removedSinceRead) removeSettings();
     const lien::Settings before = lien::readSettings(false);
     changed.codes = c.codes;
+    changed.files = files;   // the files the window shows
+    if (c.held != NotHeld && !twk_test::FileHeldElsewhere::possible()) continue;
+    std::optional<twk_test::FileHeldElsewhere> other;
+    if (c.held != NotHeld) {
+      other.emplace(path());
+      ASSERT_TRUE(other->held());
+    }
+    // the other station lets go at the moment the save writes, if it writes at all
+    db::WriteProbe was = db::setWriteProbe(c.held != LetGoAsItWrites ? db::WriteProbe{} : [&](const std::string&, const char*) {
+      other->release();
+      return true;
+    });
     const std::string told = lien::saveSettings(changed, c.user ? std::string(c.user) : UserID.str(), DataPath.str());
+    db::setWriteProbe(was);
+    other.reset();
     const lien::Settings after = lien::readSettings(false);
     if (*c.told) {
       EXPECT_NE(told.find(c.told), std::string::npos) << told;
+      EXPECT_EQ(after.found, before.found);
       EXPECT_EQ(after.codes, before.codes);
       EXPECT_EQ(after.files, before.files);
     } else {
