@@ -10,6 +10,7 @@
 #include "planted_targets.h"
 #include "po_import_fixture.h"
 #include "rt/datetime.h"
+#include "twkap/import_export/invoice_import.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/shared/drop_lists.h"
 
@@ -153,6 +154,9 @@ TEST_F(POImport, TheBuiltInSourceOfTheOtherProductNameCannotBeDeleted) {
 }
 
 TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
+  // the invoice import keeps its sources in the same file: none of them is listed here
+  std::string problem;
+  ASSERT_TRUE(twkap::import_export::ensureBuiltInSource(problem)) << problem;
   EXPECT_TRUE(pi::ensureBuiltInSource());
   EXPECT_TRUE(pi::ensureBuiltInSource());
   auto s = pi::sources(false);
@@ -179,7 +183,10 @@ TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
     const char* what;
     JCLimitsRecord* source;
     bool isNew, saved;
-  } cases[] = {{"a new source", &fresh, true, false}, {"a source renamed", &n, false, false}, {"the built-in source", &s[0], false, true}};
+  } cases[] = {{"a new source", &fresh, true, false},
+               {"a source renamed", &n, false, false},
+               {"the built-in source", &s[0], false, true},
+               {"the built-in source copied as a new one", &s[0], true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     shown.clear();
@@ -194,6 +201,28 @@ TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
     EXPECT_TRUE(!pi::deleteRefused(each) || each.LimitID == s[0].LimitID) << "a user's source under the built-in name";
   }
   EXPECT_TRUE(kept) << "the user's source lost its own name";
+  // listed by name in any letter case; two sources of one name in the order they were made
+  JCLimitsRecord same = source(0, "C", "PO00VI00####", "");
+  same.ReportTitle = "MINE";
+  ASSERT_TRUE(pi::saveSource(same, true));
+  std::vector<std::string> titles;
+  for (const auto& each : pi::sources(false)) titles.push_back(rt::clip(each.ReportTitle.str()));
+  EXPECT_EQ(titles, (std::vector<std::string>{pi::kBuiltInTitle, "Mine", "MINE"}));
+  // a user's source is deleted; one another station deleted meanwhile is neither read, saved over
+  // nor deleted again, and the failure is told
+  shown.clear();
+  EXPECT_TRUE(pi::deleteSource(n));
+  EXPECT_TRUE(shown.empty());
+  JCLimitsRecord gone;
+  EXPECT_FALSE(pi::readSource(n.LimitID, gone));
+  n.ReportTitle = "Mine again";
+  EXPECT_FALSE(pi::saveSource(n, false));
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(pi::deleteSource(n));
+  EXPECT_EQ(shown.size(), 2u);
+  titles.clear();
+  for (const auto& each : pi::sources(false)) titles.push_back(rt::clip(each.ReportTitle.str()));
+  EXPECT_EQ(titles, (std::vector<std::string>{pi::kBuiltInTitle, "MINE"}));
 }
 
 // POs entered through the PO rules with every line type and awkward texts.
@@ -210,7 +239,7 @@ std::vector<uint32_t> enterPOs(ImportCompany& c) {
     return l;
   };
   PODetailRecord job = ImportCompany::jobLine("1001", "010100L", "10", 12.5);
-  job.Description = "Rebar, #5 \"grade 60\"";
+  job.Description = "Rebar, #5 \"grade 60\" " + std::string(179, 'r');   // a description at its longest
   job.Taxable = 1;
   PODetailRecord eq;
   eq.DetailType = "Equipment";
@@ -228,7 +257,7 @@ std::vector<uint32_t> enterPOs(ImportCompany& c) {
   item.Taxable = 1;
   PODetailRecord text;
   text.TextFlag = 1;
-  text.Text = "Deliver to the north gate,\nask for \"Sam\"; " + std::string(800, 'x');
+  text.Text = "Deliver to the north gate,\nask for \"Sam\"; " + std::string(958, 'x');   // a text at its longest
   std::vector<uint32_t> ids;
   auto save = [&](uint32_t vendor, const char* number, std::vector<PODetailRecord> lines, double rate) {
     POMasterRecord h;
@@ -239,12 +268,23 @@ std::vector<uint32_t> enterPOs(ImportCompany& c) {
     h.IssueDate = rt::date(1, 2, 2025);
     h.ShipToName = "Site \"B\", Lot 4";
     h.ShipToAddress1 = std::string(50, 'a');
-    if (vendor == 7) h.ShipToContact = std::string(40, 'c');   // a contact at its longest
     h.ShipToCity = "Fort Worth";
     h.ShipToState = "T";
     h.ShipVia = "Truck";
     h.FOB = "Origin";
     h.Terms = "Net 30";
+    if (vendor == 7) {   // every text of the header at its longest
+      h.PreparedBy = "Dana O'Neil, \"PM\" " + std::string(3, 'p');
+      h.ShipToName = "Site \"B\", Lot 4 " + std::string(34, 'n');
+      h.ShipToAddress2 = std::string(50, 'b');
+      h.ShipToCity = "Fort Worth " + std::string(19, 'y');
+      h.ShipToZip = "76102-1234";
+      h.ShipToContact = std::string(40, 'c');
+      h.ShipVia = "Truck " + std::string(14, 'v');
+      h.ShipToInstructions = "Gate 4, \"north\" " + std::string(33, 'i');
+      h.FOB = "Origin " + std::string(13, 'f');
+      h.Terms = "Net 30 " + std::string(13, 't');
+    }
     h.Taxable = 1;
     h.TaxRate = rate;
     po::applyTotals(h, po::totalsOf(h, lines, false, 0), false);
@@ -362,6 +402,18 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
        {"1: Vendor ID: 99", "1: A line of this purchase order is refused (line 2)", "1: A line of this purchase order is refused (line 3)",
         "1: A line of this purchase order is refused (line 4)", "1: A line of this purchase order is refused (line 5)", "2: Job ID: 9999",
         "3: Cost Code: 1001 999", "4: Bad Account#: 7777", "5: Item ID: NOPE"}},
+      {"unknown equipment and cost category", 1, "C", "R100VI00PN00####R200DE00AM00DT00AC00EQ00CT00",
+       "H,7,P1\nD,Fuel,1,E,,NOPE,FUEL\nD,Oil,1,E,,DOZER,OIL\nD,Gas,1,E,,DOZER,\n", "",
+       {"1: A line of this purchase order is refused (line 2)", "1: A line of this purchase order is refused (line 3)",
+        "1: A line of this purchase order is refused (line 4)", "2: Equipment ID: NOPE", "3: Cost Category: DOZER OIL",
+        "4: Cost Category: DOZER "}},
+      {"a line of no type with a cost code but no job is a G/L line", 1, "C", oneFile,
+       "H,7,P1,,0,0,0\nD,0,Pipe,1,1,1,,7777,,010100L,\n", "",
+       {"1: A line of this purchase order is refused (line 2)", "2: Bad Account#: 7777"}},
+      {"an account not on file on an inventory line, and a G/L line without one", 1, "C", oneFile,
+       "H,7,P1,,0,0,0\nD,0,Bolts,1,1,1,I,7777,,,BOLT\nD,0,Cap,1,1,1,G,,,,\n", "",
+       {"1: A line of this purchase order is refused (line 2)", "1: A line of this purchase order is refused (line 3)",
+        "2: Bad Account#: 7777", "3: Bad Account#: "}},
       {"missing vendor", 1, "C", oneFile, "H,0,P1,01/02/2025,0,0,0\n", "", {"1: Missing Vendor ID"}},
       {"an external vendor id not on file", 1, "C", "R100EV00PN00####R200TF00DE00", "H,NOPE,P1\n", "", {"1: Vendor ID: NOPE"}},
       {"a date of the calendar's last year", 1, "C", oneFile, "H,7,P1,12/31/9999,0,0,0\n", "",
