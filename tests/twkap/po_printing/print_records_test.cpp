@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "db/store.h"
 #include "fixture.h"
 #include "twkap/purchase_orders/po_rules.h"
 
@@ -378,22 +379,38 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
   EXPECT_EQ(all<PODetailRecord>("PODetail").size(), lines) << "the sample's lines stay out of the company's PO lines";
 }
 
+// SQL run on the company file through the program's own connection (an SQLite company only), with
+// the store's own library.
+bool onCompany(const std::string& sql) {
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  sqlite3* h = db::Database::current()->impl().h;
+  return exec && h && exec(h, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 // A run of numbers on file: the batch steps over each of them, not only the first. At the largest
 // number the counter holds, a number on file leaves none to give: the batch is refused, nothing numbered.
+// The store refusing the counter's save, or the whole batch as it is saved at its end: nothing is
+// numbered or printed, and the user is told which save failed.
 TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
+  enum class Refusal { None, CountersSave, TheEnd };
   const struct {
     const char* what;
     std::vector<const char*> onFile;
     uint32_t start;
     const char* given;   // "" when the batch is refused
     uint32_t counter;    // the counter after the batch (0: as it was)
+    Refusal refusal = Refusal::None;
+    std::vector<const char*> told = {"PO Number Too Large"};   // what a refused batch says, message by message
   } cases[] = {
       {"5001 and 5002 on file", {"5001", "5002"}, 5001, "5003", 5004},
       {"the largest number on file", {"4294967295"}, 4294967295u, "", 0},
+      {"the counter's save refused", {}, 6001, "", 0, Refusal::CountersSave, {"Saving POLimits"}},
+      {"the batch refused as it is saved", {}, 6001, "", 0, Refusal::TheEnd, {"Transaction Error", "Saving POMaster"}},
   };
   pp::PrintState& st = pp::state();
   st.setPrintedFlag = true;
   for (const auto& c : cases) {
+    if (c.refusal != Refusal::None && db::Database::current()->isServer()) continue;
     for (const char* number : c.onFile) {
       const uint32_t poid = order(7, {line("1", 5.0)});
       POMasterRecord h = stored(poid);
@@ -410,8 +427,30 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
     st.assignPONumber = "A";
     st.poNumberRead = counterBefore;
     st.poNumber = c.start;
+    // the counter's save refused by a trigger; the whole refused at its commit by a check the store
+    // defers to the end of the unit
+    if (c.refusal == Refusal::CountersSave) {
+      ASSERT_TRUE(onCompany("CREATE TRIGGER refuse BEFORE UPDATE ON \"POLimits\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else if (c.refusal == Refusal::TheEnd) {
+      ASSERT_TRUE(onCompany("CREATE TABLE refuse_parent(id INTEGER PRIMARY KEY);"
+                            "CREATE TABLE refuse_child(parent INTEGER REFERENCES refuse_parent(id) DEFERRABLE INITIALLY DEFERRED);"
+                            "CREATE TRIGGER refuse AFTER UPDATE ON \"POLimits\" BEGIN INSERT INTO refuse_child VALUES (1); END;"
+                            "PRAGMA foreign_keys=ON"));
+    }
     shown.clear();
-    if (*c.given) {
+    if (c.refusal != Refusal::None) {
+      EXPECT_EQ(build(Decimal(0)), 0) << c.what;
+      ASSERT_TRUE(onCompany("PRAGMA foreign_keys=OFF;DROP TRIGGER refuse;DROP TABLE IF EXISTS refuse_child;"
+                            "DROP TABLE IF EXISTS refuse_parent"));
+      EXPECT_EQ(st.records, 0) << c.what << ": nothing printed";
+      EXPECT_TRUE(st.toFlag.empty()) << c.what << ": nothing to flag";
+      EXPECT_TRUE(pp::userRecords().empty()) << c.what << ": no print record stored";
+      EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), before) << c.what << ": nothing numbered";
+      EXPECT_EQ(pp::generateRecord().RefFrom, counterBefore) << c.what;
+      // told once, of the save that failed
+      ASSERT_EQ(shown.size(), c.told.size()) << c.what << (shown.empty() ? std::string() : ": " + shown.back());
+      for (size_t k = 0; k < shown.size(); ++k) EXPECT_NE(shown[k].find(c.told[k]), std::string::npos) << c.what << ": " << shown[k];
+    } else if (*c.given) {
       ASSERT_EQ(build(Decimal(0)), 1) << c.what;
       EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), c.given) << c.what;
       EXPECT_EQ(pp::generateRecord().RefFrom, c.counter) << c.what;
@@ -423,7 +462,7 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
       EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), before) << c.what << ": nothing numbered";
       EXPECT_EQ(pp::generateRecord().RefFrom, counterBefore) << c.what;
       ASSERT_FALSE(shown.empty()) << c.what;
-      EXPECT_EQ(shown.back(), "PO Number Too Large") << c.what;
+      EXPECT_EQ(shown.back(), c.told.front()) << c.what;
     }
     std::set<std::string> seen;
     for (const auto& n : numbers()) EXPECT_TRUE(seen.insert(n).second) << c.what << ": " << n << " given twice";
