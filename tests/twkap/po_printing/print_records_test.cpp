@@ -351,6 +351,17 @@ TEST_F(PrintRecords, OnlyOneGenerateRecordStays) {
 }
 
 TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
+  {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    db::Access<JCHeaderRecord> a(b);
+    b.JobID = "1001";
+    ASSERT_EQ(a.TryFetch(JCHeaderRecord::KeyJobID), db::Level::Benign);
+    b.Address = "7 Gravel Pit Lane";
+    b.City = "Smyrna";
+    b.State = "DE";
+    b.Zip = "19977";
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
   const size_t lines = all<PODetailRecord>("PODetail").size();
   pp::state().blankChoice = 0;
   pp::state().blankNumber = "1000";
@@ -374,6 +385,11 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
     EXPECT_EQ(recs[0].VendorID, 7u);
     EXPECT_EQ(rt::clip(recs[0].VendorLine1.str()), "12 Mill Lane");
     EXPECT_EQ(rt::clip(recs[0].VendorLine3.str()), "Dover, DE  19901");
+    // it ships to the first job, with the job's address lines
+    EXPECT_EQ(rt::clip(recs[0].ShipToName.str()), "Job 1001");
+    EXPECT_EQ(rt::clip(recs[0].ShipToLine1.str()), "7 Gravel Pit Lane");
+    EXPECT_EQ(rt::clip(recs[0].ShipToLine2.str()), "");
+    EXPECT_EQ(rt::clip(recs[0].ShipToLine3.str()), "Smyrna, DE  19977");
     EXPECT_EQ(pp::linesFor(recs[0]).size(), 6u);
   }
   EXPECT_EQ(all<PODetailRecord>("PODetail").size(), lines) << "the sample's lines stay out of the company's PO lines";
