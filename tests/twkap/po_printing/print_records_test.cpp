@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +13,7 @@
 #include "db/store.h"
 #include "fixture.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace po_print_test {
 namespace {
@@ -351,17 +353,6 @@ TEST_F(PrintRecords, OnlyOneGenerateRecordStays) {
 }
 
 TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
-  {
-    db::Buffer<JCHeaderRecord> b("JCHeader");
-    db::Access<JCHeaderRecord> a(b);
-    b.JobID = "1001";
-    ASSERT_EQ(a.TryFetch(JCHeaderRecord::KeyJobID), db::Level::Benign);
-    b.Address = "7 Gravel Pit Lane";
-    b.City = "Smyrna";
-    b.State = "DE";
-    b.Zip = "19977";
-    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
-  }
   const size_t lines = all<PODetailRecord>("PODetail").size();
   pp::state().blankChoice = 0;
   pp::state().blankNumber = "1000";
@@ -385,14 +376,63 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
     EXPECT_EQ(recs[0].VendorID, 7u);
     EXPECT_EQ(rt::clip(recs[0].VendorLine1.str()), "12 Mill Lane");
     EXPECT_EQ(rt::clip(recs[0].VendorLine3.str()), "Dover, DE  19901");
-    // it ships to the first job, with the job's address lines
-    EXPECT_EQ(rt::clip(recs[0].ShipToName.str()), "Job 1001");
-    EXPECT_EQ(rt::clip(recs[0].ShipToLine1.str()), "7 Gravel Pit Lane");
-    EXPECT_EQ(rt::clip(recs[0].ShipToLine2.str()), "");
-    EXPECT_EQ(rt::clip(recs[0].ShipToLine3.str()), "Smyrna, DE  19977");
     EXPECT_EQ(pp::linesFor(recs[0]).size(), 6u);
   }
   EXPECT_EQ(all<PODetailRecord>("PODetail").size(), lines) << "the sample's lines stay out of the company's PO lines";
+}
+
+// The sample is the first vendor's, for a form that prints the record's vendor lines, and ships to
+// the first job, its address in the record's ship-to lines; a company with no vendor or no job on
+// file leaves those lines blank.
+TEST_F(PrintRecords, TheSampleIsTheFirstVendorsAndShipsToTheFirstJob) {
+  {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    db::Access<JCHeaderRecord> a(b);
+    b.JobID = "1001";
+    ASSERT_EQ(a.TryFetch(JCHeaderRecord::KeyJobID), db::Level::Benign);
+    b.Address = "7 Gravel Pit Lane";
+    b.City = "Smyrna";
+    b.State = "DE";
+    b.Zip = "19977";
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
+  const struct {
+    const char* what;
+    bool vendors, jobs;   // on file
+    uint32_t vendor;
+    std::array<const char*, 3> vendorLines;
+    const char* job;
+    std::array<const char*, 4> shipTo;   // the name, then the three lines
+  } cases[] = {
+      {"the first vendor and job", true, true, 7, {"12 Mill Lane", "", "Dover, DE  19901"}, "1001",
+       {"Job 1001", "7 Gravel Pit Lane", "", "Smyrna, DE  19977"}},
+      {"no job on file", true, false, 7, {"12 Mill Lane", "", "Dover, DE  19901"}, "", {"", "", "", ""}},
+      {"no vendor or job on file", false, false, 0, {"", "", ""}, "", {"", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    if (!c.jobs) {
+      db::Buffer<JCHeaderRecord> b("JCHeader");
+      db::Access<JCHeaderRecord> a(b);
+      a.SetFile();
+      while (a.TryNext() == db::Level::Benign) ASSERT_EQ(a.TryDelete(), db::Level::Benign) << c.what;
+    }
+    if (!c.vendors) {
+      for (uint32_t id : {7u, 8u}) ASSERT_TRUE(twkap::deleteVendor(id, "ADM", 0)) << c.what << ": vendor " << id;
+    }
+    ASSERT_EQ(build(Decimal(999999999)), 1) << c.what;
+    const auto recs = pp::userRecords();
+    ASSERT_EQ(recs.size(), 1u) << c.what;
+    const POPrintRecord& p = recs[0];
+    EXPECT_EQ(p.VendorID, c.vendor) << c.what;
+    EXPECT_EQ(rt::clip(p.VendorLine1.str()), c.vendorLines[0]) << c.what;
+    EXPECT_EQ(rt::clip(p.VendorLine2.str()), c.vendorLines[1]) << c.what;
+    EXPECT_EQ(rt::clip(p.VendorLine3.str()), c.vendorLines[2]) << c.what;
+    EXPECT_EQ(rt::clip(p.DefaultJob.str()), c.job) << c.what;
+    EXPECT_EQ(rt::clip(p.ShipToName.str()), c.shipTo[0]) << c.what;
+    EXPECT_EQ(rt::clip(p.ShipToLine1.str()), c.shipTo[1]) << c.what;
+    EXPECT_EQ(rt::clip(p.ShipToLine2.str()), c.shipTo[2]) << c.what;
+    EXPECT_EQ(rt::clip(p.ShipToLine3.str()), c.shipTo[3]) << c.what;
+  }
 }
 
 // SQL run on the company file through the program's own connection (an SQLite company only), with
