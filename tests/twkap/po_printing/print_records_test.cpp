@@ -80,11 +80,14 @@ TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
   st.printCondition = "U";
   EXPECT_EQ(build(Decimal(0)), 0);
   EXPECT_EQ(pp::generateRecord().RefFrom, 2004u);
-  // printed only, without numbering: all three, numbers kept
+  // printed only, without numbering: all three, numbers kept, and the counter where it was though
+  // another start was typed
   st.printCondition = "P";
   st.assignPONumber = "N";
+  st.poNumber = 7777;
   EXPECT_EQ(build(Decimal(0)), 3);
   EXPECT_EQ(numbers(), (std::vector<std::string>{"2001", "2002", "2003"}));
+  EXPECT_EQ(pp::generateRecord().RefFrom, 2004u) << "a batch that numbers nothing leaves the counter";
   // numbering only the POs without a number: these all have one and keep it
   st.assignPONumber = "B";
   EXPECT_EQ(build(Decimal(0)), 3);
@@ -448,7 +451,7 @@ bool onCompany(const std::string& sql) {
 // The store refusing the counter's save, or the whole batch as it is saved at its end: nothing is
 // numbered or printed, and the user is told which save failed.
 TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
-  enum class Refusal { None, CountersSave, TheEnd };
+  enum class Refusal { None, ANumber, APrintRecord, CountersSave, TheEnd };
   const struct {
     const char* what;
     std::vector<const char*> onFile;
@@ -460,6 +463,8 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
   } cases[] = {
       {"5001 and 5002 on file", {"5001", "5002"}, 5001, "5003", 5004},
       {"the largest number on file", {"4294967295"}, 4294967295u, "", 0},
+      {"the PO's number refused", {}, 6001, "", 0, Refusal::ANumber, {"Saving POMaster"}},
+      {"the print record refused", {}, 6001, "", 0, Refusal::APrintRecord, {"Inserting POPrint"}},
       {"the counter's save refused", {}, 6001, "", 0, Refusal::CountersSave, {"Saving POLimits"}},
       {"the batch refused as it is saved", {}, 6001, "", 0, Refusal::TheEnd, {"Transaction Error", "Saving POMaster"}},
   };
@@ -483,10 +488,14 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
     st.assignPONumber = "A";
     st.poNumberRead = counterBefore;
     st.poNumber = c.start;
-    // the counter's save refused by a trigger; the whole refused at its commit by a check the store
-    // defers to the end of the unit
-    if (c.refusal == Refusal::CountersSave) {
-      ASSERT_TRUE(onCompany("CREATE TRIGGER refuse BEFORE UPDATE ON \"POLimits\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    // a PO's number, its print record or the counter's save refused by a trigger; the whole refused
+    // at its commit by a check the store defers to the end of the unit
+    const char* const refused = c.refusal == Refusal::ANumber         ? "UPDATE ON \"POMaster\""
+                                : c.refusal == Refusal::APrintRecord   ? "INSERT ON \"POPrint\""
+                                : c.refusal == Refusal::CountersSave   ? "UPDATE ON \"POLimits\""
+                                                                       : nullptr;
+    if (refused) {
+      ASSERT_TRUE(onCompany(std::string("CREATE TRIGGER refuse BEFORE ") + refused + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     } else if (c.refusal == Refusal::TheEnd) {
       ASSERT_TRUE(onCompany("CREATE TABLE refuse_parent(id INTEGER PRIMARY KEY);"
                             "CREATE TABLE refuse_child(parent INTEGER REFERENCES refuse_parent(id) DEFERRABLE INITIALLY DEFERRED);"
@@ -499,6 +508,7 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
       ASSERT_TRUE(onCompany("PRAGMA foreign_keys=OFF;DROP TRIGGER refuse;DROP TABLE IF EXISTS refuse_child;"
                             "DROP TABLE IF EXISTS refuse_parent"));
       EXPECT_EQ(st.records, 0) << c.what << ": nothing printed";
+      EXPECT_TRUE(st.told) << c.what << ": the user was told why, the window has nothing to add";
       EXPECT_TRUE(st.toFlag.empty()) << c.what << ": nothing to flag";
       EXPECT_TRUE(pp::userRecords().empty()) << c.what << ": no print record stored";
       EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), before) << c.what << ": nothing numbered";
