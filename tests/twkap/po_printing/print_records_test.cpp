@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,16 @@ TEST_F(PrintRecords, OnePOIsPrintedWithItsOwnNumberAndAMissingOneIsSaid) {
   shown.clear();
   EXPECT_EQ(build(Decimal(987654)), 0);
   EXPECT_TRUE(pp::userRecords().empty()) << "no record of the earlier run stays, none is made";
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Purchase Order Not Found");
+  // a header left with id 0 (an interrupted entry) is no PO: asked for by id 0, it is not found
+  POMasterRecord stray;
+  stray.POID = 0;
+  stray.PONumber = "STRAY";
+  put("POMaster", stray);
+  shown.clear();
+  EXPECT_EQ(build(dec("0.5")), 0);
+  EXPECT_TRUE(pp::userRecords().empty());
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), "Purchase Order Not Found");
 }
@@ -363,6 +374,12 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
   EXPECT_EQ(pp::userRecords()[0].POID, pp::kBlankPOID);
   EXPECT_EQ(rt::clip(pp::userRecords()[0].PONumber.str()), "1000");
   EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1001u) << "the number used is taken from the counter";
+  // a company that does not number its POs itself: the form prints the next number, the counter stays
+  setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 0; });
+  EXPECT_EQ(build(dec("0.99")), 1);
+  EXPECT_EQ(rt::clip(pp::userRecords()[0].PONumber.str()), "1001");
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1001u) << "no PO numbering of the company's to advance";
+  setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 1; });
   EXPECT_EQ(pp::state().emailVendorID, 0u) << "a blank form is no vendor's: its e-mail offers no vendor's addresses";
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(build(Decimal(999999999)), 1);
@@ -598,6 +615,17 @@ TEST_F(PrintRecords, ANumberPrintedOnABlankFormIsNeverGivenAgain) {
   byHand.PONumber = "2605";
   auto handLines = std::vector<PODetailRecord>{line("1", 4.0)};
   EXPECT_TRUE(po::savePO(byHand, handLines, true, 0).ok) << "the blank form's PO, filled in by hand, is entered with its number";
+  // a form printed again with its own typed number: the number is kept once
+  for (int i = 0; i < 2; ++i) {
+    st.blankChoice = 1;
+    st.blankNumber = "2700";
+    ASSERT_EQ(build(dec("0.99")), 1);
+  }
+  std::vector<std::string> kept;
+  for (const auto& r : all<POPrintRecord>("POPrint"))
+    if (rt::clip(r.UserID.str()) == po::kBlankFormRegister) kept.push_back(rt::clip(r.PONumber.str()));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"2605", "2607", "2700"}));
   // no number printed twice
   std::set<std::string> seen;
   for (const auto& n : numbers()) EXPECT_TRUE(seen.insert(n).second) << n << " given twice";
