@@ -465,10 +465,11 @@ bool onCompany(const std::string& sql) {
 
 // A run of numbers on file: the batch steps over each of them, not only the first. At the largest
 // number the counter holds, a number on file leaves none to give: the batch is refused, nothing numbered.
-// The store refusing the counter's save, or the whole batch as it is saved at its end: nothing is
-// numbered or printed, and the user is told which save failed.
+// The company's data held by another station past the wait, or the store refusing a PO's number, its
+// print record, the counter's save or the whole batch as it is saved at its end: nothing is numbered
+// or printed, and the user is told once what failed.
 TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
-  enum class Refusal { None, ANumber, APrintRecord, CountersSave, TheEnd };
+  enum class Refusal { None, Held, ANumber, APrintRecord, CountersSave, TheEnd };
   const struct {
     const char* what;
     std::vector<const char*> onFile;
@@ -480,6 +481,7 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
   } cases[] = {
       {"5001 and 5002 on file", {"5001", "5002"}, 5001, "5003", 5004},
       {"the largest number on file", {"4294967295"}, 4294967295u, "", 0},
+      {"the company's data held by another station", {}, 6001, "", 0, Refusal::Held, {"Purchase Orders Not Printed"}},
       {"the PO's number refused", {}, 6001, "", 0, Refusal::ANumber, {"Saving POMaster"}},
       {"the print record refused", {}, 6001, "", 0, Refusal::APrintRecord, {"Inserting POPrint"}},
       {"the counter's save refused", {}, 6001, "", 0, Refusal::CountersSave, {"Saving POLimits"}},
@@ -519,10 +521,50 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
                             "CREATE TRIGGER refuse AFTER UPDATE ON \"POLimits\" BEGIN INSERT INTO refuse_child VALUES (1); END;"
                             "PRAGMA foreign_keys=ON"));
     }
+    // Another station takes the company's data as the batch's unit of work begins (the first read of
+    // the POs is the batch's selection, the next "BEGIN" its unit) and holds it past the unit's wait,
+    // cut short here; it lets go at the run's next statement.
+    struct Other {
+      decltype(&sqlite3_exec) exec;
+      decltype(&sqlite3_busy_timeout) busyTimeout;
+      sqlite3* here;
+      sqlite3* h = nullptr;
+      bool selected = false, held = false, begun = false;
+    } other{reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec")),
+            reinterpret_cast<decltype(&sqlite3_busy_timeout)>(::dlsym(RTLD_DEFAULT, "sqlite3_busy_timeout")),
+            db::Database::current()->impl().h};
+    const auto trace = reinterpret_cast<decltype(&sqlite3_trace_v2)>(::dlsym(RTLD_DEFAULT, "sqlite3_trace_v2"));
+    if (c.refusal == Refusal::Held) {
+      const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+      ASSERT_TRUE(open && other.exec && other.busyTimeout && other.here && trace);
+      ASSERT_EQ(open(path().c_str(), &other.h), SQLITE_OK);
+      const auto seen = [](unsigned, void* context, void*, void* sql) -> int {
+        auto& o = *static_cast<Other*>(context);
+        const std::string text = static_cast<const char*>(sql);
+        if (o.held) {
+          o.exec(o.h, "ROLLBACK", nullptr, nullptr, nullptr);
+          o.held = false;
+        } else if (!o.selected) {
+          o.selected = text.find("FROM \"POMaster\"") != std::string::npos;
+        } else if (!o.begun && text.rfind("BEGIN IMMEDIATE", 0) == 0) {
+          o.begun = o.held = o.exec(o.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+          o.busyTimeout(o.here, 0);
+        }
+        return 0;
+      };
+      ASSERT_EQ(trace(other.here, SQLITE_TRACE_STMT, seen, &other), SQLITE_OK);
+    }
     shown.clear();
     if (c.refusal != Refusal::None) {
       EXPECT_EQ(build(Decimal(0)), 0) << c.what;
-      ASSERT_TRUE(onCompany("PRAGMA foreign_keys=OFF;DROP TRIGGER refuse;DROP TABLE IF EXISTS refuse_child;"
+      if (c.refusal == Refusal::Held) {
+        trace(other.here, 0, nullptr, nullptr);
+        if (other.held) other.exec(other.h, "ROLLBACK", nullptr, nullptr, nullptr);
+        const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+        close(other.h);
+        EXPECT_TRUE(other.begun) << c.what;
+      }
+      ASSERT_TRUE(onCompany("PRAGMA foreign_keys=OFF;DROP TRIGGER IF EXISTS refuse;DROP TABLE IF EXISTS refuse_child;"
                             "DROP TABLE IF EXISTS refuse_parent"));
       EXPECT_EQ(st.records, 0) << c.what << ": nothing printed";
       EXPECT_TRUE(st.told) << c.what << ": the user was told why, the window has nothing to add";
