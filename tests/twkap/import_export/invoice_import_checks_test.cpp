@@ -2,9 +2,14 @@
 // one imported into, or posted in another letter case) refuses its row, also when two workstations
 // import one file at once; a record the reader leaves out takes its lines along; an imported
 // subcontract invoice posts to the account subcontract entry posts it to.
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include <cstring>
 #include <iterator>
 #include <map>
 
+#include "db/store.h"
 #include "invoice_import_fixture.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/payments/payment_rules.h"
@@ -122,6 +127,67 @@ TEST_F(InvoiceImport, AVendorDeletedSinceThePreviewImportsNothing) {
   EXPECT_NE(o.problem.find("Vendor 2 is no longer on file; nothing was imported."), std::string::npos) << o.problem;
   EXPECT_TRUE(batchInvoices(1).empty());
   EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+}
+
+// Another station holding the company's data past the import's wait: the import writes nothing and
+// says the batch files are in use, though the other station lets go while the import goes on; once
+// it has let go the same preview lands whole.
+TEST_F(InvoiceImport, TheBatchFilesHeldByAnotherStationImportNothing) {
+  Preview p = previewInvoices(mergedRows(file("merge.csv", kMergedRows)), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  // an earlier file imported into the batch: every file an import reads and writes is made
+  Preview earlier = previewInvoices(mergedRows(file("earlier.csv", "1,E-1,6/3/2026,1,20,5100,\"earlier\"\r\n")), 1);
+  ASSERT_EQ(errorsOf(earlier), "");
+  ASSERT_TRUE(importInvoices(answers, earlier, false).written);
+  const auto invoicesBefore = all<APInvBRecord>("APInvB").size(), linesBefore = all<APDetBRecord>("APDetB").size();
+  // the other station's connection, through the store's own library
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  const auto trace = reinterpret_cast<decltype(&sqlite3_trace_v2)>(::dlsym(RTLD_DEFAULT, "sqlite3_trace_v2"));
+  const auto busyTimeout = reinterpret_cast<decltype(&sqlite3_busy_timeout)>(::dlsym(RTLD_DEFAULT, "sqlite3_busy_timeout"));
+  ASSERT_TRUE(open && exec && close && trace && busyTimeout);
+  sqlite3* const here = db::Database::current()->impl().h;
+  ASSERT_NE(here, nullptr);
+  struct Other {
+    sqlite3* h = nullptr;
+    decltype(&sqlite3_exec) exec;
+    decltype(&sqlite3_busy_timeout) busyTimeout;
+    sqlite3* here;
+    bool begun = false, holding = false;
+  } other{nullptr, exec, busyTimeout, here};
+  ASSERT_EQ(open(path().c_str(), &other.h), SQLITE_OK);
+  ASSERT_EQ(exec(other.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  other.holding = true;
+  // Seen from the import's connection: its unit begins while the other holds the data, and finds it
+  // held past its wait (cut short here); the other lets go at the import's next statement.
+  const auto seen = [](unsigned, void* context, void*, void* sql) -> int {
+    auto& o = *static_cast<Other*>(context);
+    if (!o.begun && std::strncmp(static_cast<const char*>(sql), "BEGIN IMMEDIATE", 15) == 0) {
+      o.begun = true;
+      o.busyTimeout(o.here, 0);
+    } else if (o.begun && o.holding) {
+      o.exec(o.h, "ROLLBACK", nullptr, nullptr, nullptr);
+      o.holding = false;
+    }
+    return 0;
+  };
+  ASSERT_EQ(trace(here, SQLITE_TRACE_STMT, seen, &other), SQLITE_OK);
+  const ImportOutcome o = importInvoices(answers, p, false);
+  trace(here, 0, nullptr, nullptr);
+  if (other.holding) exec(other.h, "ROLLBACK", nullptr, nullptr, nullptr);
+  close(other.h);
+  EXPECT_TRUE(other.begun);
+  EXPECT_FALSE(o.written);
+  EXPECT_EQ(o.invoices, 0);
+  EXPECT_NE(o.problem.find("The batch files are in use by another task"), std::string::npos) << o.problem;
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), linesBefore);
+
+  const ImportOutcome again = importInvoices(answers, p, false);
+  ASSERT_TRUE(again.written) << again.problem;
+  EXPECT_EQ(batchInvoices(1).size(), 3u);
+  balanced("the import after the other station let go");
 }
 
 // A tax the file gives on an invoice of no lines has no line to lie on: it goes, as entry resets it,

@@ -364,6 +364,7 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
     std::string text;
     std::string expected;
     uint32_t line;
+    const char* problem = "Some rows of the file were refused; nothing was imported.";   // the import's answer
   } cases[] = {
       {"wrong column count", "H,1,\"A\",6/1/2026,,T\r\n", "The record holds 6 fields", 1},
       {"bad date", "H,1,\"A\",2/30/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",10,,\"\",\"\"\r\n", "Invoice Date: \"2/30/2026\"", 1},
@@ -397,7 +398,7 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
       {"a NUL byte in a line's text", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\n" +
                                         std::string("D,1,5,5,\"\",\"\",\"\",\"\",\"5100\",\"x\0y\"\r\n", 34),
        "holds a NUL character (byte 0) after \"x\"", 2},
-      {"empty file", "", "The file holds no records.", 0},
+      {"empty file", "", "The file holds no records.", 0, "The file could not be read; nothing was imported."},
       {"total without lines", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",12,,\"\",\"\"\r\n", "has no lines for its total", 1},
       // the figures every invoice form refuses: a discount or a retention beyond what the invoice bills
       {"a discount above the invoice", hundred("0,500,,0"), "Discount Amount: The discount of 500.00 is more than", 1},
@@ -445,6 +446,7 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
     EXPECT_NE(errors.find(c.expected), std::string::npos) << errors;
     ImportOutcome o = importInvoices(answers, p, false);
     EXPECT_FALSE(o.written);
+    EXPECT_EQ(o.problem, c.problem);
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
     EXPECT_EQ(all<APDetBRecord>("APDetB").size(), linesBefore);
   }

@@ -5,12 +5,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "db/store.h"
 #include "fixture.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace po_print_test {
 namespace {
@@ -54,6 +58,16 @@ TEST_F(PrintRecords, OnePOIsPrintedWithItsOwnNumberAndAMissingOneIsSaid) {
   EXPECT_TRUE(pp::userRecords().empty()) << "no record of the earlier run stays, none is made";
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), "Purchase Order Not Found");
+  // a header left with id 0 (an interrupted entry) is no PO: asked for by id 0, it is not found
+  POMasterRecord stray;
+  stray.POID = 0;
+  stray.PONumber = "STRAY";
+  put("POMaster", stray);
+  shown.clear();
+  EXPECT_EQ(build(dec("0.5")), 0);
+  EXPECT_TRUE(pp::userRecords().empty());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Purchase Order Not Found");
 }
 
 TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
@@ -77,11 +91,14 @@ TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
   st.printCondition = "U";
   EXPECT_EQ(build(Decimal(0)), 0);
   EXPECT_EQ(pp::generateRecord().RefFrom, 2004u);
-  // printed only, without numbering: all three, numbers kept
+  // printed only, without numbering: all three, numbers kept, and the counter where it was though
+  // another start was typed
   st.printCondition = "P";
   st.assignPONumber = "N";
+  st.poNumber = 7777;
   EXPECT_EQ(build(Decimal(0)), 3);
   EXPECT_EQ(numbers(), (std::vector<std::string>{"2001", "2002", "2003"}));
+  EXPECT_EQ(pp::generateRecord().RefFrom, 2004u) << "a batch that numbers nothing leaves the counter";
   // numbering only the POs without a number: these all have one and keep it
   st.assignPONumber = "B";
   EXPECT_EQ(build(Decimal(0)), 3);
@@ -357,6 +374,12 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
   EXPECT_EQ(pp::userRecords()[0].POID, pp::kBlankPOID);
   EXPECT_EQ(rt::clip(pp::userRecords()[0].PONumber.str()), "1000");
   EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1001u) << "the number used is taken from the counter";
+  // a company that does not number its POs itself: the form prints the next number, the counter stays
+  setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 0; });
+  EXPECT_EQ(build(dec("0.99")), 1);
+  EXPECT_EQ(rt::clip(pp::userRecords()[0].PONumber.str()), "1001");
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1001u) << "no PO numbering of the company's to advance";
+  setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 1; });
   EXPECT_EQ(pp::state().emailVendorID, 0u) << "a blank form is no vendor's: its e-mail offers no vendor's addresses";
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(build(Decimal(999999999)), 1);
@@ -378,22 +401,96 @@ TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
   EXPECT_EQ(all<PODetailRecord>("PODetail").size(), lines) << "the sample's lines stay out of the company's PO lines";
 }
 
+// The sample is the first vendor's, for a form that prints the record's vendor lines, and ships to
+// the first job, its address in the record's ship-to lines; a company with no vendor or no job on
+// file leaves those lines blank.
+TEST_F(PrintRecords, TheSampleIsTheFirstVendorsAndShipsToTheFirstJob) {
+  {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    db::Access<JCHeaderRecord> a(b);
+    b.JobID = "1001";
+    ASSERT_EQ(a.TryFetch(JCHeaderRecord::KeyJobID), db::Level::Benign);
+    b.Address = "7 Gravel Pit Lane";
+    b.City = "Smyrna";
+    b.State = "DE";
+    b.Zip = "19977";
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
+  const struct {
+    const char* what;
+    bool vendors, jobs;   // on file
+    uint32_t vendor;
+    std::array<const char*, 3> vendorLines;
+    const char* job;
+    std::array<const char*, 4> shipTo;   // the name, then the three lines
+  } cases[] = {
+      {"the first vendor and job", true, true, 7, {"12 Mill Lane", "", "Dover, DE  19901"}, "1001",
+       {"Job 1001", "7 Gravel Pit Lane", "", "Smyrna, DE  19977"}},
+      {"no job on file", true, false, 7, {"12 Mill Lane", "", "Dover, DE  19901"}, "", {"", "", "", ""}},
+      {"no vendor or job on file", false, false, 0, {"", "", ""}, "", {"", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    if (!c.jobs) {
+      db::Buffer<JCHeaderRecord> b("JCHeader");
+      db::Access<JCHeaderRecord> a(b);
+      a.SetFile();
+      while (a.TryNext() == db::Level::Benign) ASSERT_EQ(a.TryDelete(), db::Level::Benign) << c.what;
+    }
+    if (!c.vendors) {
+      for (uint32_t id : {7u, 8u}) ASSERT_TRUE(twkap::deleteVendor(id, "ADM", 0)) << c.what << ": vendor " << id;
+    }
+    ASSERT_EQ(build(Decimal(999999999)), 1) << c.what;
+    const auto recs = pp::userRecords();
+    ASSERT_EQ(recs.size(), 1u) << c.what;
+    const POPrintRecord& p = recs[0];
+    EXPECT_EQ(p.VendorID, c.vendor) << c.what;
+    EXPECT_EQ(rt::clip(p.VendorLine1.str()), c.vendorLines[0]) << c.what;
+    EXPECT_EQ(rt::clip(p.VendorLine2.str()), c.vendorLines[1]) << c.what;
+    EXPECT_EQ(rt::clip(p.VendorLine3.str()), c.vendorLines[2]) << c.what;
+    EXPECT_EQ(rt::clip(p.DefaultJob.str()), c.job) << c.what;
+    EXPECT_EQ(rt::clip(p.ShipToName.str()), c.shipTo[0]) << c.what;
+    EXPECT_EQ(rt::clip(p.ShipToLine1.str()), c.shipTo[1]) << c.what;
+    EXPECT_EQ(rt::clip(p.ShipToLine2.str()), c.shipTo[2]) << c.what;
+    EXPECT_EQ(rt::clip(p.ShipToLine3.str()), c.shipTo[3]) << c.what;
+  }
+}
+
+// SQL run on the company file through the program's own connection (an SQLite company only), with
+// the store's own library.
+bool onCompany(const std::string& sql) {
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  sqlite3* h = db::Database::current()->impl().h;
+  return exec && h && exec(h, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 // A run of numbers on file: the batch steps over each of them, not only the first. At the largest
 // number the counter holds, a number on file leaves none to give: the batch is refused, nothing numbered.
+// The company's data held by another station past the wait, or the store refusing a PO's number, its
+// print record, the counter's save or the whole batch as it is saved at its end: nothing is numbered
+// or printed, and the user is told once what failed.
 TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
+  enum class Refusal { None, Held, ANumber, APrintRecord, CountersSave, TheEnd };
   const struct {
     const char* what;
     std::vector<const char*> onFile;
     uint32_t start;
     const char* given;   // "" when the batch is refused
     uint32_t counter;    // the counter after the batch (0: as it was)
+    Refusal refusal = Refusal::None;
+    std::vector<const char*> told = {"PO Number Too Large"};   // what a refused batch says, message by message
   } cases[] = {
       {"5001 and 5002 on file", {"5001", "5002"}, 5001, "5003", 5004},
       {"the largest number on file", {"4294967295"}, 4294967295u, "", 0},
+      {"the company's data held by another station", {}, 6001, "", 0, Refusal::Held, {"Purchase Orders Not Printed"}},
+      {"the PO's number refused", {}, 6001, "", 0, Refusal::ANumber, {"Saving POMaster"}},
+      {"the print record refused", {}, 6001, "", 0, Refusal::APrintRecord, {"Inserting POPrint"}},
+      {"the counter's save refused", {}, 6001, "", 0, Refusal::CountersSave, {"Saving POLimits"}},
+      {"the batch refused as it is saved", {}, 6001, "", 0, Refusal::TheEnd, {"Transaction Error", "Saving POMaster"}},
   };
   pp::PrintState& st = pp::state();
   st.setPrintedFlag = true;
   for (const auto& c : cases) {
+    if (c.refusal != Refusal::None && db::Database::current()->isServer()) continue;
     for (const char* number : c.onFile) {
       const uint32_t poid = order(7, {line("1", 5.0)});
       POMasterRecord h = stored(poid);
@@ -410,8 +507,75 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
     st.assignPONumber = "A";
     st.poNumberRead = counterBefore;
     st.poNumber = c.start;
+    // a PO's number, its print record or the counter's save refused by a trigger; the whole refused
+    // at its commit by a check the store defers to the end of the unit
+    const char* const refused = c.refusal == Refusal::ANumber         ? "UPDATE ON \"POMaster\""
+                                : c.refusal == Refusal::APrintRecord   ? "INSERT ON \"POPrint\""
+                                : c.refusal == Refusal::CountersSave   ? "UPDATE ON \"POLimits\""
+                                                                       : nullptr;
+    if (refused) {
+      ASSERT_TRUE(onCompany(std::string("CREATE TRIGGER refuse BEFORE ") + refused + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else if (c.refusal == Refusal::TheEnd) {
+      ASSERT_TRUE(onCompany("CREATE TABLE refuse_parent(id INTEGER PRIMARY KEY);"
+                            "CREATE TABLE refuse_child(parent INTEGER REFERENCES refuse_parent(id) DEFERRABLE INITIALLY DEFERRED);"
+                            "CREATE TRIGGER refuse AFTER UPDATE ON \"POLimits\" BEGIN INSERT INTO refuse_child VALUES (1); END;"
+                            "PRAGMA foreign_keys=ON"));
+    }
+    // Another station takes the company's data as the batch's unit of work begins (the first read of
+    // the POs is the batch's selection, the next "BEGIN" its unit) and holds it past the unit's wait,
+    // cut short here; it lets go at the run's next statement.
+    struct Other {
+      decltype(&sqlite3_exec) exec;
+      decltype(&sqlite3_busy_timeout) busyTimeout;
+      sqlite3* here;
+      sqlite3* h = nullptr;
+      bool selected = false, held = false, begun = false;
+    } other{reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec")),
+            reinterpret_cast<decltype(&sqlite3_busy_timeout)>(::dlsym(RTLD_DEFAULT, "sqlite3_busy_timeout")),
+            db::Database::current()->impl().h};
+    const auto trace = reinterpret_cast<decltype(&sqlite3_trace_v2)>(::dlsym(RTLD_DEFAULT, "sqlite3_trace_v2"));
+    if (c.refusal == Refusal::Held) {
+      const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+      ASSERT_TRUE(open && other.exec && other.busyTimeout && other.here && trace);
+      ASSERT_EQ(open(path().c_str(), &other.h), SQLITE_OK);
+      const auto seen = [](unsigned, void* context, void*, void* sql) -> int {
+        auto& o = *static_cast<Other*>(context);
+        const std::string text = static_cast<const char*>(sql);
+        if (o.held) {
+          o.exec(o.h, "ROLLBACK", nullptr, nullptr, nullptr);
+          o.held = false;
+        } else if (!o.selected) {
+          o.selected = text.find("FROM \"POMaster\"") != std::string::npos;
+        } else if (!o.begun && text.rfind("BEGIN IMMEDIATE", 0) == 0) {
+          o.begun = o.held = o.exec(o.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+          o.busyTimeout(o.here, 0);
+        }
+        return 0;
+      };
+      ASSERT_EQ(trace(other.here, SQLITE_TRACE_STMT, seen, &other), SQLITE_OK);
+    }
     shown.clear();
-    if (*c.given) {
+    if (c.refusal != Refusal::None) {
+      EXPECT_EQ(build(Decimal(0)), 0) << c.what;
+      if (c.refusal == Refusal::Held) {
+        trace(other.here, 0, nullptr, nullptr);
+        if (other.held) other.exec(other.h, "ROLLBACK", nullptr, nullptr, nullptr);
+        const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+        close(other.h);
+        EXPECT_TRUE(other.begun) << c.what;
+      }
+      ASSERT_TRUE(onCompany("PRAGMA foreign_keys=OFF;DROP TRIGGER IF EXISTS refuse;DROP TABLE IF EXISTS refuse_child;"
+                            "DROP TABLE IF EXISTS refuse_parent"));
+      EXPECT_EQ(st.records, 0) << c.what << ": nothing printed";
+      EXPECT_TRUE(st.told) << c.what << ": the user was told why, the window has nothing to add";
+      EXPECT_TRUE(st.toFlag.empty()) << c.what << ": nothing to flag";
+      EXPECT_TRUE(pp::userRecords().empty()) << c.what << ": no print record stored";
+      EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), before) << c.what << ": nothing numbered";
+      EXPECT_EQ(pp::generateRecord().RefFrom, counterBefore) << c.what;
+      // told once, of the save that failed
+      ASSERT_EQ(shown.size(), c.told.size()) << c.what << (shown.empty() ? std::string() : ": " + shown.back());
+      for (size_t k = 0; k < shown.size(); ++k) EXPECT_NE(shown[k].find(c.told[k]), std::string::npos) << c.what << ": " << shown[k];
+    } else if (*c.given) {
       ASSERT_EQ(build(Decimal(0)), 1) << c.what;
       EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), c.given) << c.what;
       EXPECT_EQ(pp::generateRecord().RefFrom, c.counter) << c.what;
@@ -423,7 +587,7 @@ TEST_F(PrintRecords, ABatchStepsOverARunOfNumbersOnFile) {
       EXPECT_EQ(rt::clip(stored(fresh).PONumber.str()), before) << c.what << ": nothing numbered";
       EXPECT_EQ(pp::generateRecord().RefFrom, counterBefore) << c.what;
       ASSERT_FALSE(shown.empty()) << c.what;
-      EXPECT_EQ(shown.back(), "PO Number Too Large") << c.what;
+      EXPECT_EQ(shown.back(), c.told.front()) << c.what;
     }
     std::set<std::string> seen;
     for (const auto& n : numbers()) EXPECT_TRUE(seen.insert(n).second) << c.what << ": " << n << " given twice";
@@ -493,6 +657,17 @@ TEST_F(PrintRecords, ANumberPrintedOnABlankFormIsNeverGivenAgain) {
   byHand.PONumber = "2605";
   auto handLines = std::vector<PODetailRecord>{line("1", 4.0)};
   EXPECT_TRUE(po::savePO(byHand, handLines, true, 0).ok) << "the blank form's PO, filled in by hand, is entered with its number";
+  // a form printed again with its own typed number: the number is kept once
+  for (int i = 0; i < 2; ++i) {
+    st.blankChoice = 1;
+    st.blankNumber = "2700";
+    ASSERT_EQ(build(dec("0.99")), 1);
+  }
+  std::vector<std::string> kept;
+  for (const auto& r : all<POPrintRecord>("POPrint"))
+    if (rt::clip(r.UserID.str()) == po::kBlankFormRegister) kept.push_back(rt::clip(r.PONumber.str()));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"2605", "2607", "2700"}));
   // no number printed twice
   std::set<std::string> seen;
   for (const auto& n : numbers()) EXPECT_TRUE(seen.insert(n).second) << n << " given twice";

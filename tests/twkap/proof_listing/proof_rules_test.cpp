@@ -1335,6 +1335,37 @@ TEST_F(ProofCompany, ARetentionInvoiceListsWhatItReleasesOfEachInvoice) {
   EXPECT_EQ(line.gross, 0);
 }
 
+// A release spread oldest first over two invoices of the contract that takes all it releases from
+// the older one leaves the newer a line of nothing, reserving none of its retention: the proof lists
+// only the line of the invoice it releases retention of.
+TEST_F(ProofCompany, ARetentionInvoiceListsNoLineOfAnInvoiceItReleasesNothingOf) {
+  useBatch(5);
+  const uint32_t older = subcontract(2, 500000, 50000, 0, kToday - 30);
+  const uint32_t newer = subcontract(2, 300000, 30000, 0, kToday - 10);
+  useBatch(1);
+  Release release;
+  release.cents = 20000;
+  release.method = 2;   // oldest first
+  const APInvRecord held = postedId(older);
+  enterRelease({held.JobID.str(), held.CostCode.str(), held.ChangeOrderID, held.VendorID}, release);
+  // the release's two lines as stored: all of it from the older invoice, nothing from the newer
+  std::map<uint32_t, long long> released;
+  for (const auto& d : all<APDetBRecord>("APDetB")) released[d.RecInvID] += cents(d.AmtRec.value());
+  ASSERT_EQ(released, (std::map<uint32_t, long long>{{older, 20000}, {newer, 0}}));
+  EXPECT_EQ(cents(postedId(older).RetentionToBePosted.value()), 20000);
+  ASSERT_EQ(cents(postedId(newer).RetentionToBePosted.value()), 0);
+
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 1u);
+  ASSERT_EQ(l.vendors[0].invoices.size(), 1u);
+  const pr::ProofInvoice& r = l.vendors[0].invoices[0];
+  ASSERT_EQ(r.lines.size(), 1u) << "no line of the newer invoice";
+  EXPECT_EQ(r.lines[0].kind, pr::ProofLine::RetentionRelease);
+  EXPECT_EQ(r.lines[0].retentionDescription,
+            "Ret for Inv #: " + clip(held.InvoiceNo.str()) + "   Rec #" + std::to_string(older));
+  EXPECT_EQ(r.lines[0].net, 20000);
+}
+
 // An open invoice paid at entry (paid by hand check when entered, its retention still held) is
 // listed with the discount its payment took, the one to be posted with it: its payment row's, and the
 // vendor's net due is then the retention alone. Each figure against the invoice's records.

@@ -653,6 +653,12 @@ int CREATEPOPRINT() {
         p.VendorLine2 = f.apv.buf.Address2.str();
         p.VendorLine3 = cut40(clip(f.apv.buf.City.str()) + ", " + clip(f.apv.buf.State.str()) + "  " + clip(f.apv.buf.Zip.str()));
       }
+      // it ships to the first job: its address, for a form that prints the record's ship-to lines
+      if (hasJob) {
+        p.ShipToLine1 = job.buf.Address.str();
+        p.ShipToLine2 = job.buf.Address2.str();
+        p.ShipToLine3 = cut40(clip(job.buf.City.str()) + ", " + clip(job.buf.State.str()) + "  " + clip(job.buf.Zip.str()));
+      }
       WorkUnit work({f.pop.acc});
       if (!f.insert(p) || !work.commit()) return 0;
       st.sampleLines = sampleLines();

@@ -144,6 +144,44 @@ TEST_F(DesignedForm, TheFormsOwnValuesAndThePOsDefaultJobPrint) {
   }
 }
 
+// The sample PO ("Print a Dummy PO") on the designed form ships to the first job: its name and its
+// address, each ship-to line of the record where the form places it.
+TEST_F(DesignedForm, TheSamplePOShipsToTheFirstJobsAddress) {
+  {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    db::Access<JCHeaderRecord> a(b);
+    b.JobID = "1001";
+    ASSERT_EQ(a.TryFetch(JCHeaderRecord::KeyJobID), db::Level::Benign);
+    b.Address = "7 Gravel Pit Lane";
+    b.Address2 = "Gate B";
+    b.City = "Smyrna";
+    b.State = "DE";
+    b.Zip = "19977";
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
+  const struct {
+    const char* field;
+    const char* shown;
+  } cases[] = {{"POP:ShipToName", "Job 1001"},
+               {"POP:ShipToLine1", "7 Gravel Pit Lane"},
+               {"POP:ShipToLine2", "Gate B"},
+               {"POP:ShipToLine3", "Smyrna, DE 19977"}};   // as the PDF's text reads it
+  int printed = 0;
+  for (const auto& c : cases) {
+    saveForm(pp::kPOFormReport, "", {c.field});
+    const std::string pdf = DataPath.str() + "/sample" + std::to_string(++printed) + ".pdf";
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    DecimalVariable = Decimal(999999999);
+    twkap::PRINTPURCHASEORDERSERVER();
+    const std::string text = twk_test::pdfText(pdf);
+    EXPECT_NE(text.find(c.shown), std::string::npos) << c.field << "\n" << text;
+  }
+}
+
 // A batch printed on the designed form whose preview is closed without printing leaves its POs
 // unprinted, so that the next batch of unprinted POs still finds them.
 TEST_F(DesignedForm, ABatchWhosePreviewIsClosedStaysUnprinted) {

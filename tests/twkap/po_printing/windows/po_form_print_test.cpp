@@ -298,6 +298,7 @@ TEST_F(FormPrint, OnlyAUserWithTheRightRenumbersAndAnEmptyBatchSaysWhy) {
   EXPECT_EQ(build(Decimal(0)), 0);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), "Purchase Orders Not Renumbered");
+  EXPECT_TRUE(st.told) << "told why: the printing has no \"Nothing to Print...\" to add";
   EXPECT_EQ(numbers(), before);
   EXPECT_TRUE(pp::userRecords().empty());
   // the window: no renumbering offered; printed POs only selects none of the two
