@@ -127,6 +127,16 @@ TEST(AchFile, EachPartyIsNamedWhereItBelongs) {
     EXPECT_EQ(r[1].substr(4, 16), "QUARRY ROAD BUIL") << "the batch's company name";
     EXPECT_EQ(r[1].substr(40, 10), "1234567890");
   }
+  // A name is written in the characters a bank reads: a control character or a byte outside plain
+  // text is a blank, a tilde is kept.
+  AchBatch named{"021000021", "First Quarry Bank", {{"011000015", "987654321", false, 100, false, "7", "Caf\xc3\xa9\t~Sons"}}};
+  {
+    AchHeader h{"", "1234567890", "Quarry Road Builders", rt::date(6, 15, 2026), rt::time(9, 30)};
+    std::string why;
+    const auto r = records(achText(h, {named}, why));
+    ASSERT_TRUE(why.empty()) << why;
+    EXPECT_EQ(r[2].substr(54, 22), "CAF   ~SONS           ") << "the entry's vendor name";
+  }
   AchHeader wrong{"123000221", "1234567890", "Q", rt::date(6, 15, 2026), 0, ""};
   std::string why;
   EXPECT_TRUE(achText(wrong, {b}, why).empty());
@@ -142,6 +152,13 @@ TEST(AchFile, MissingOrWrongBankSettingsAreNamed) {
   EXPECT_NE(why.find("vendor 7"), std::string::npos);
   EXPECT_TRUE(achText(h, {{"021000021", "Bank", {{"011000015", "", false, 1, false, "8", "V"}}}}, why).empty());
   EXPECT_NE(why.find("vendor 8 has no bank account"), std::string::npos);
+  // every checking account's bank is checked, not only the first's
+  EXPECT_TRUE(achText(h, {{"021000021", "Bank", {{"011000015", "1", false, 1, false, "7", "V"}}},
+                          {"026009594", "Other Bank", {{"011000015", "2", false, 1, false, "9", "W"}}}},
+                      why).empty());
+  EXPECT_NE(why.find("a checking account is not valid"), std::string::npos) << why;
+  EXPECT_TRUE(achText(h, {}, why).empty());
+  EXPECT_EQ(why, "there are no electronic payments");
   h.companyId = "";
   EXPECT_TRUE(achText(h, {{"021000021", "Bank", {}}}, why).empty());
   EXPECT_NE(why.find("company id"), std::string::npos);
