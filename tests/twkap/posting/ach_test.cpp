@@ -6,6 +6,7 @@
 
 #include "rt/datetime.h"
 #include "twkap/posting/ach_file.h"
+#include "twkap/shared/globals.h"
 
 namespace {
 
@@ -223,6 +224,34 @@ TEST(AchFile, AnAmountLargerThanItsFieldRefusesTheFile) {
     ASSERT_NE(file, r.end());
     EXPECT_EQ(file->substr(43, 12), c.fileField);
   }
+}
+
+// A company's bank files go beside its files; a company known only by its server keeps them in a
+// folder named after it (its name in letters, digits, blanks and dashes, else its id) under the
+// user's data folder.
+TEST(AchFile, BankFilesGoBesideTheCompanyOrUnderItsNameOnAServer) {
+  const std::string dataPath = DataPath.str(), app = AppDataFolder.str(), name = CompanyName.str(), id = CompanyID.str();
+  struct Case {
+    const char* dataPath;
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {"/srv/companies/quarry", "Quarry Road", "/srv/companies/quarry/Bank Files"},
+      {"", "Quarry Rd. / Builders-2", "/home/ann/twk/Quarry Rd_ _ Builders-2/Bank Files"},
+      {"", "   ", "/home/ann/twk/Company 7/Bank Files"},
+      {"", "", "/home/ann/twk/Company 7/Bank Files"},
+  };
+  for (const auto& c : cases) {
+    DataPath = c.dataPath;
+    AppDataFolder = "/home/ann/twk";
+    CompanyName = c.name;
+    CompanyID = "7";
+    EXPECT_EQ(bankFileFolder(), c.want) << "company \"" << c.name << "\" at \"" << c.dataPath << "\"";
+  }
+  DataPath = dataPath;
+  AppDataFolder = app;
+  CompanyName = name;
+  CompanyID = id;
 }
 
 }  // namespace
