@@ -890,6 +890,29 @@ TEST_F(BankFile, AJournalNumberTheLedgerHoldsIsNeverGivenAgain) {
   sqlBooksAgree(path(), "the postings");
 }
 
+// On a clerk's login the record of what the file paid is kept by the company's function: when the
+// server refuses it (here as a full disk would) the run is not posted and says why, nothing is
+// written to the ledger and no bank file is left to send.
+TEST_F(BankFile, ARecordOfWhatTheFilePaidThatTheServerRefusesPostsNothing) {
+  if (!db_.isServer()) GTEST_SKIP() << "the company's function of a company on a server";
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  openingBalances();
+  ASSERT_TRUE(twk_test::workAsClerk(db_));
+  // the owner's refusal, made once the clerk has the company open
+  cycle_test::Sql owner(path());
+  owner.rows("CREATE FUNCTION twk_test_refused() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'the disk is full'; END$$");
+  owner.rows("CREATE TRIGGER twk_test_refused BEFORE INSERT ON \"APBankPaid\" FOR EACH ROW EXECUTE FUNCTION twk_test_refused()");
+  const long long rows = count<GLTransRecord>("GLTrans");
+  std::string why;
+  const RunCompletion run = checkRun(&why);
+  EXPECT_FALSE(run.posted);
+  EXPECT_NE((run.problem + why).find("Inserting APBankPaid"), std::string::npos) << run.problem << why;
+  EXPECT_EQ(count<GLTransRecord>("GLTrans"), rows);
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(twkap::bankFileFolder(), ec))
+    EXPECT_FALSE(f.path().string().ends_with(".txt")) << "a bank file left to send: " << f.path();
+}
+
 // What a run paid, the posted payments and the voids' reversing payments it is checked against are
 // written on a clerk's login only through the company's functions, from the posting: a clerk's
 // database client changes, removes and adds none of them (a record of a journal no posting used
