@@ -2,6 +2,7 @@
 // every file made of one journal is known, so that a second one is made only on the user's word.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <libpq-fe.h>
@@ -527,6 +528,9 @@ TEST_F(BankFile, TheCompanyPaysInItsOwnNameAndTheBankIsNamedAsTheOrigin) {
   std::getline(in, header);
   std::getline(in, batch);
   ASSERT_EQ(header.size(), 94u);
+  // the first file of a second is named by the date and time alone
+  EXPECT_TRUE(std::regex_match(std::filesystem::path(run.achFile).filename().string(), std::regex("ACH-[0-9]{8}-[0-9]{6}\\.txt")))
+      << run.achFile;
   EXPECT_EQ(header.substr(13, 10), " 123000220") << "the immediate origin: a blank and nine digits";
   EXPECT_EQ(header.substr(63, 23), "COLUMBIA VALLEY BANK   ") << "the immediate origin name: the originating bank";
   ASSERT_EQ(batch.substr(0, 4), "5220");
@@ -541,6 +545,27 @@ TEST_F(BankFile, TheCompanyPaysInItsOwnNameAndTheBankIsNamedAsTheOrigin) {
   std::getline(in2, header);
   std::getline(in2, batch);
   EXPECT_EQ(batch.substr(4, 16), "QRB INC         ");
+}
+
+// An originating bank set up with a number that is no routing number stops the run before anything
+// prints: the bank file could not be made after the checks.
+TEST_F(BankFile, AnOriginatingBankThatIsNoRoutingNumberStopsTheRunBeforeItPrints) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.ACHCompanyID = "1234567890";
+    s.ACHOriginRouting = "123000221";
+  });
+  selected({.vendor = 1}, {{10000}});
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  openingBalances();
+  const long long rows = count<GLTransRecord>("GLTrans");
+  std::string why;
+  const RunCompletion refused = checkRun(&why);
+  EXPECT_FALSE(refused.posted);
+  EXPECT_NE(why.find("the originating bank routing number (Company Settings, Banking tab) is not a routing number"), std::string::npos)
+      << why;
+  EXPECT_NE(why.find("|Nothing was printed."), std::string::npos) << why;
+  EXPECT_TRUE(CheckRun().PrintRecords.empty()) << "no form was built to print";
+  EXPECT_EQ(count<GLTransRecord>("GLTrans"), rows);
 }
 
 // The file made again pays the bank account the run paid, not the one the vendor's EFT Settings name
@@ -863,6 +888,29 @@ TEST_F(BankFile, AJournalNumberTheLedgerHoldsIsNeverGivenAgain) {
   journalsOnce("a batch posted with the counter set back to 1");
   booksAgree("the postings");
   sqlBooksAgree(path(), "the postings");
+}
+
+// On a clerk's login the record of what the file paid is kept by the company's function: when the
+// server refuses it (here as a full disk would) the run is not posted and says why, nothing is
+// written to the ledger and no bank file is left to send.
+TEST_F(BankFile, ARecordOfWhatTheFilePaidThatTheServerRefusesPostsNothing) {
+  if (!db_.isServer()) GTEST_SKIP() << "the company's function of a company on a server";
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  openingBalances();
+  ASSERT_TRUE(twk_test::workAsClerk(db_));
+  // the owner's refusal, made once the clerk has the company open
+  cycle_test::Sql owner(path());
+  owner.rows("CREATE FUNCTION twk_test_refused() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'the disk is full'; END$$");
+  owner.rows("CREATE TRIGGER twk_test_refused BEFORE INSERT ON \"APBankPaid\" FOR EACH ROW EXECUTE FUNCTION twk_test_refused()");
+  const long long rows = count<GLTransRecord>("GLTrans");
+  std::string why;
+  const RunCompletion run = checkRun(&why);
+  EXPECT_FALSE(run.posted);
+  EXPECT_NE((run.problem + why).find("Inserting APBankPaid"), std::string::npos) << run.problem << why;
+  EXPECT_EQ(count<GLTransRecord>("GLTrans"), rows);
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(twkap::bankFileFolder(), ec))
+    EXPECT_FALSE(f.path().string().ends_with(".txt")) << "a bank file left to send: " << f.path();
 }
 
 // What a run paid, the posted payments and the voids' reversing payments it is checked against are

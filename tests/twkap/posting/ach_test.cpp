@@ -6,6 +6,7 @@
 
 #include "rt/datetime.h"
 #include "twkap/posting/ach_file.h"
+#include "twkap/shared/globals.h"
 
 namespace {
 
@@ -127,6 +128,16 @@ TEST(AchFile, EachPartyIsNamedWhereItBelongs) {
     EXPECT_EQ(r[1].substr(4, 16), "QUARRY ROAD BUIL") << "the batch's company name";
     EXPECT_EQ(r[1].substr(40, 10), "1234567890");
   }
+  // A name is written in the characters a bank reads: a control character or a byte outside plain
+  // text is a blank, a tilde is kept.
+  AchBatch named{"021000021", "First Quarry Bank", {{"011000015", "987654321", false, 100, false, "7", "Caf\xc3\xa9\t~Sons"}}};
+  {
+    AchHeader h{"", "1234567890", "Quarry Road Builders", rt::date(6, 15, 2026), rt::time(9, 30)};
+    std::string why;
+    const auto r = records(achText(h, {named}, why));
+    ASSERT_TRUE(why.empty()) << why;
+    EXPECT_EQ(r[2].substr(54, 22), "CAF   ~SONS           ") << "the entry's vendor name";
+  }
   AchHeader wrong{"123000221", "1234567890", "Q", rt::date(6, 15, 2026), 0, ""};
   std::string why;
   EXPECT_TRUE(achText(wrong, {b}, why).empty());
@@ -142,6 +153,13 @@ TEST(AchFile, MissingOrWrongBankSettingsAreNamed) {
   EXPECT_NE(why.find("vendor 7"), std::string::npos);
   EXPECT_TRUE(achText(h, {{"021000021", "Bank", {{"011000015", "", false, 1, false, "8", "V"}}}}, why).empty());
   EXPECT_NE(why.find("vendor 8 has no bank account"), std::string::npos);
+  // every checking account's bank is checked, not only the first's
+  EXPECT_TRUE(achText(h, {{"021000021", "Bank", {{"011000015", "1", false, 1, false, "7", "V"}}},
+                          {"026009594", "Other Bank", {{"011000015", "2", false, 1, false, "9", "W"}}}},
+                      why).empty());
+  EXPECT_NE(why.find("a checking account is not valid"), std::string::npos) << why;
+  EXPECT_TRUE(achText(h, {}, why).empty());
+  EXPECT_EQ(why, "there are no electronic payments");
   h.companyId = "";
   EXPECT_TRUE(achText(h, {{"021000021", "Bank", {}}}, why).empty());
   EXPECT_NE(why.find("company id"), std::string::npos);
@@ -206,6 +224,34 @@ TEST(AchFile, AnAmountLargerThanItsFieldRefusesTheFile) {
     ASSERT_NE(file, r.end());
     EXPECT_EQ(file->substr(43, 12), c.fileField);
   }
+}
+
+// A company's bank files go beside its files; a company known only by its server keeps them in a
+// folder named after it (its name in letters, digits, blanks and dashes, else its id) under the
+// user's data folder.
+TEST(AchFile, BankFilesGoBesideTheCompanyOrUnderItsNameOnAServer) {
+  const std::string dataPath = DataPath.str(), app = AppDataFolder.str(), name = CompanyName.str(), id = CompanyID.str();
+  struct Case {
+    const char* dataPath;
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {"/srv/companies/quarry", "Quarry Road", "/srv/companies/quarry/Bank Files"},
+      {"", "Quarry Rd. / Builders-2", "/home/ann/twk/Quarry Rd_ _ Builders-2/Bank Files"},
+      {"", "   ", "/home/ann/twk/Company 7/Bank Files"},
+      {"", "", "/home/ann/twk/Company 7/Bank Files"},
+  };
+  for (const auto& c : cases) {
+    DataPath = c.dataPath;
+    AppDataFolder = "/home/ann/twk";
+    CompanyName = c.name;
+    CompanyID = "7";
+    EXPECT_EQ(bankFileFolder(), c.want) << "company \"" << c.name << "\" at \"" << c.dataPath << "\"";
+  }
+  DataPath = dataPath;
+  AppDataFolder = app;
+  CompanyName = name;
+  CompanyID = id;
 }
 
 }  // namespace
