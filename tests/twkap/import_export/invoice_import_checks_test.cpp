@@ -133,6 +133,7 @@ TEST_F(InvoiceImport, AVendorDeletedSinceThePreviewImportsNothing) {
 // says the batch files are in use, though the other station lets go while the import goes on; once
 // it has let go the same preview lands whole.
 TEST_F(InvoiceImport, TheBatchFilesHeldByAnotherStationImportNothing) {
+  if (db::Database::current()->isServer()) GTEST_SKIP() << "a company file held by another station's connection";
   Preview p = previewInvoices(mergedRows(file("merge.csv", kMergedRows)), 1);
   ASSERT_EQ(errorsOf(p), "");
   // an earlier file imported into the batch: every file an import reads and writes is made
