@@ -899,9 +899,15 @@ TEST_F(BankFile, ARecordOfWhatTheFilePaidThatTheServerRefusesPostsNothing) {
   openingBalances();
   ASSERT_TRUE(twk_test::workAsClerk(db_));
   // the owner's refusal, made once the clerk has the company open
-  cycle_test::Sql owner(path());
-  owner.rows("CREATE FUNCTION twk_test_refused() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'the disk is full'; END$$");
-  owner.rows("CREATE TRIGGER twk_test_refused BEFORE INSERT ON \"APBankPaid\" FOR EACH ROW EXECUTE FUNCTION twk_test_refused()");
+  // (taken away again however the test ends: the owner's company opens only with its own objects)
+  struct Refusal {
+    cycle_test::Sql owner;
+    explicit Refusal(const std::string& path) : owner(path) {
+      owner.rows("CREATE FUNCTION twk_test_refused() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'the disk is full'; END$$");
+      owner.rows("CREATE TRIGGER twk_test_refused BEFORE INSERT ON \"APBankPaid\" FOR EACH ROW EXECUTE FUNCTION twk_test_refused()");
+    }
+    ~Refusal() { owner.rows("DROP TRIGGER twk_test_refused ON \"APBankPaid\"; DROP FUNCTION twk_test_refused()"); }
+  } refusal(path());
   const long long rows = count<GLTransRecord>("GLTrans");
   std::string why;
   const RunCompletion run = checkRun(&why);
