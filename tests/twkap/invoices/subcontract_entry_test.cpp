@@ -1342,6 +1342,9 @@ TEST_F(Subcontract, AWriteThatCannotBeMadeIsToldAndLeavesTheFilesAsTheyWere) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
   EXPECT_EQ(all<PostLogRecord>("PostLog").size(), 1u);
   EXPECT_EQ(all<APLienRecord>("APLien").size(), 2u);
+  // a number the account has reached already is left as it is, and what is no number is not remembered
+  EXPECT_TRUE(inv::rememberNextCheckNumber("1000", "1001")) << "another user moved it on meanwhile";
+  EXPECT_FALSE(inv::rememberNextCheckNumber("1000", "A-7"));
   for (const auto& g : all<GLMasterRecord>("GLMaster"))
     if (rt::clip(g.Account.str()) == "1000") {
       EXPECT_EQ(rt::Decimal(g.NextCheckNumber), dec("1002"));
