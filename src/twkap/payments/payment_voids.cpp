@@ -15,6 +15,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/vendor_warnings.h"
+#include "twkap/shared/check_parts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -92,42 +93,51 @@ CheckDetail checkDetail(const CheckVoid& c) {
   uint32_t cardRow = 0;   // the card payment's own ledger row
   Local<APInvPmtRecord> p("APInvPmt");
   Local<APInvRecord> inv("APInv");
-  p.buf.CheckNo = c.checkNumber;
-  p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
-  while (p.acc.TryNext() == db::Level::Benign) {
-    const APInvPmtRecord& pay = p.buf.rec();
-    if (pay.Posted != 1) continue;
-    if (card && c.paymentId && pay.RecordID != c.paymentId) continue;
-    if (!c.account.empty() && rt::clip(pay.CheckingAccount.str()) != c.account) continue;
-    if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != c.vendorId) continue;
-    if (card && c.paymentId) cardRow = pay.GLTID;
-    const long long amount = cents(pay.AmountPaid) + cents(pay.RetentionPaid);
-    auto row = std::find_if(d.history.begin(), d.history.end(), [&](const CheckDetail::Paid& r) { return r.invoiceId == pay.InvoiceID; });
-    if (row == d.history.end()) {
-      d.history.push_back({pay.InvoiceID, rt::clip(inv.buf.InvoiceNo.str()).substr(0, 20), rt::clip(inv.buf.Description.str()).substr(0, 35), 0});
-      row = d.history.end() - 1;
+  // a check in parts: the payments of every part
+  const std::vector<std::string> numbers = checkPartNumbers(c.checkNumber);
+  for (const std::string& number : numbers) {
+    p.buf.clear();
+    p.buf.CheckNo = number;
+    p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    while (p.acc.TryNext() == db::Level::Benign) {
+      const APInvPmtRecord& pay = p.buf.rec();
+      if (pay.Posted != 1) continue;
+      if (card && c.paymentId && pay.RecordID != c.paymentId) continue;
+      if (!c.account.empty() && rt::clip(pay.CheckingAccount.str()) != c.account) continue;
+      if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != c.vendorId) continue;
+      if (card && c.paymentId) cardRow = pay.GLTID;
+      const long long amount = cents(pay.AmountPaid) + cents(pay.RetentionPaid);
+      auto row = std::find_if(d.history.begin(), d.history.end(), [&](const CheckDetail::Paid& r) { return r.invoiceId == pay.InvoiceID; });
+      if (row == d.history.end()) {
+        d.history.push_back(
+            {pay.InvoiceID, rt::clip(inv.buf.InvoiceNo.str()).substr(0, 20), rt::clip(inv.buf.Description.str()).substr(0, 35), 0});
+        row = d.history.end() - 1;
+      }
+      row->amount += amount;
+      d.net += amount;
+      if (amount > 0 && (amount + cents(pay.DiscountTaken) != cents(inv.buf.ApprovedAmount) || inv.buf.Type == "R")) d.partly = true;
     }
-    row->amount += amount;
-    d.net += amount;
-    if (amount > 0 && (amount + cents(pay.DiscountTaken) != cents(inv.buf.ApprovedAmount) || inv.buf.Type == "R")) d.partly = true;
   }
   std::sort(d.history.begin(), d.history.end(), [](const auto& a, const auto& b) { return a.invoiceId < b.invoiceId; });
   Local<GLTransRecord> g("GLTrans");
-  g.buf.CheckNo = c.checkNumber;
-  g.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
-  while (g.acc.TryNext() == db::Level::Benign) {
-    const GLTransRecord& t = g.buf.rec();
-    const std::string source = rt::clip(t.SourceCode.str());
-    if (source != kSourcePayables) continue;
-    if (t.VendorID != c.vendorId) continue;
-    if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
-    const long long amount = t.DebitCredit == "C" ? cents(t.Amount) : -cents(t.Amount);
-    // card payments all carry "Card": the payment's own ledger row is its entry (one posted without
-    // a link to it: the entries of its amount), so two card payments of one amount stay apart
-    if (card && (cardRow ? t.RecordID != cardRow : amount != d.net && amount != -d.net)) continue;
-    d.ledger.push_back({t.RecordID, t.TransDate, rt::clip(t.FPLabel.str()), rt::clip(t.Description.str()).substr(0, 35), amount,
-                        uint16_t((long long)t.FiscalPeriod.value().scaledTo(0))});
-    d.ledgerNet += amount;
+  for (const std::string& number : numbers) {
+    g.buf.clear();
+    g.buf.CheckNo = number;
+    g.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
+    while (g.acc.TryNext() == db::Level::Benign) {
+      const GLTransRecord& t = g.buf.rec();
+      const std::string source = rt::clip(t.SourceCode.str());
+      if (source != kSourcePayables) continue;
+      if (t.VendorID != c.vendorId) continue;
+      if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
+      const long long amount = t.DebitCredit == "C" ? cents(t.Amount) : -cents(t.Amount);
+      // card payments all carry "Card": the payment's own ledger row is its entry (one posted without
+      // a link to it: the entries of its amount), so two card payments of one amount stay apart
+      if (card && (cardRow ? t.RecordID != cardRow : amount != d.net && amount != -d.net)) continue;
+      d.ledger.push_back({t.RecordID, t.TransDate, rt::clip(t.FPLabel.str()), rt::clip(t.Description.str()).substr(0, 35), amount,
+                          uint16_t((long long)t.FiscalPeriod.value().scaledTo(0))});
+      d.ledgerNet += amount;
+    }
   }
   std::sort(d.ledger.begin(), d.ledger.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
   return d;
@@ -334,21 +344,24 @@ std::string checkVoidPeriods() {
   while (q.acc.TryNext() == db::Level::Benign) {
     const APVoidRecord& v = q.buf.rec();
     const std::string check = rt::clip(v.CheckNumber.str());
-    p.buf.clear();
-    if (check == "Card") {
-      p.buf.RecordID = v.PaymentID;
-      p.acc.SetRange(APInvPmtRecord::KeyRecordID, 1);
-    } else {
-      p.buf.CheckNo = check;
-      p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
-    }
-    // every posted payment of the check to this vendor from this account (not only the first)
-    while (p.acc.TryNext() == db::Level::Benign) {
-      const APInvPmtRecord& pay = p.buf.rec();
-      if (pay.Posted != 1 || rt::clip(pay.CheckingAccount.str()).rfind(rt::clip(v.CheckingAccount.str()), 0) != 0) continue;
-      if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != v.VendorID) continue;
-      if (periodClosed(pay.FPPosted)) return "!";
-      if ((v.VoidMethod == "V" || v.VoidMethod == "B") && periodClosed(inv.buf.FPPosted)) return "!";
+    // every posted payment of the check to this vendor from this account (not only the first), of
+    // each of its parts
+    for (const std::string& number : checkPartNumbers(check)) {
+      p.buf.clear();
+      if (check == "Card") {
+        p.buf.RecordID = v.PaymentID;
+        p.acc.SetRange(APInvPmtRecord::KeyRecordID, 1);
+      } else {
+        p.buf.CheckNo = number;
+        p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+      }
+      while (p.acc.TryNext() == db::Level::Benign) {
+        const APInvPmtRecord& pay = p.buf.rec();
+        if (pay.Posted != 1 || rt::clip(pay.CheckingAccount.str()).rfind(rt::clip(v.CheckingAccount.str()), 0) != 0) continue;
+        if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != v.VendorID) continue;
+        if (periodClosed(pay.FPPosted)) return "!";
+        if ((v.VoidMethod == "V" || v.VoidMethod == "B") && periodClosed(inv.buf.FPPosted)) return "!";
+      }
     }
   }
   return "";

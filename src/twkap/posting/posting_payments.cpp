@@ -8,6 +8,7 @@
 #include "rt/text.h"
 #include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/posting/ach_file.h"
+#include "twkap/shared/check_parts.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/po_commitment.h"
@@ -416,18 +417,29 @@ bool Posting::postCheckVoids() {
   while (vFile.TryNext() == db::Level::Benign) voids.push_back(holdRow(v));
   if (voids.empty()) return refuse("There are no check voids to post.");
   for (auto& vd : voids) {
-    std::string check;
-    std::vector<Held<APInvPmtRecord>> pays = voidedPayments(vd.rec, check);
-    if (pays.empty()) return refuse("Check " + check + " has no posted payment left to void.");
-    std::set<uint32_t> invoices, vendors;
-    for (const auto& pay : pays) {
-      if (!voidPayment(pay, *p, date)) return false;
-      invoices.insert(pay.rec.InvoiceID);
-      vendors.insert(inv_.VendorID);
+    // a check in parts ("1001:1", "1001:2") is voided whole: the payments of every part
+    std::vector<std::pair<std::string, std::vector<Held<APInvPmtRecord>>>> parts;
+    size_t found = 0;
+    for (const std::string& number : checkPartNumbers(vd.rec.CheckNumber.str())) {
+      APVoidRecord part = vd.rec;
+      part.CheckNumber = number;
+      auto& [check, pays] = parts.emplace_back();
+      pays = voidedPayments(part, check);
+      found += pays.size();
     }
-    // the lien waivers of the voided check go with it
-    for (uint32_t vendorId : vendors)
-      if (lien::takeBackWaivers(check, vendorId) < 0) return refuse(db::errorText() + " Deleting APLien");
+    if (!found) return refuse("Check " + vd.rec.CheckNumber.str() + " has no posted payment left to void.");
+    std::set<uint32_t> invoices;
+    for (const auto& [check, pays] : parts) {
+      std::set<uint32_t> vendors;
+      for (const auto& pay : pays) {
+        if (!voidPayment(pay, *p, date)) return false;
+        invoices.insert(pay.rec.InvoiceID);
+        vendors.insert(inv_.VendorID);
+      }
+      // the lien waivers of the voided check go with it
+      for (uint32_t vendorId : vendors)
+        if (lien::takeBackWaivers(check, vendorId) < 0) return refuse(db::errorText() + " Deleting APLien");
+    }
     std::string method = vd.rec.VoidMethod.str();
     if (method == "V" || method == "B")
       for (uint32_t id : invoices)

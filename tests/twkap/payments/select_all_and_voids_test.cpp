@@ -692,6 +692,65 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   }
 }
 
+// A check paid in parts ("8101", "8101:1", "8101:2") is one check to void: posting its void takes
+// back the payment of every part, as the void list's Net Amount counts them, and nothing of a check
+// whose number merely begins the same ("81012").
+TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
+  const struct {
+    const char* stem;
+    const char* method;
+  } table[] = {{"8101", "R"}, {"8201", "V"}};
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.method);
+    const std::string stem = t.stem;
+    std::vector<uint32_t> parts;
+    uint32_t neighbour = 0;
+    for (const std::string& check : {stem + ":2", stem, stem + ":1", stem + "2"}) {
+      const uint32_t id = posted({.vendor = 1}, {{10000}});
+      pay::PayValues by;
+      by.kind = pay::HandCheck;
+      by.handCheckNumber = check;
+      by.handCheckDate = kToday;
+      by.handCheckAccount = "1000";
+      script.answers = {1};
+      ASSERT_TRUE(pay::selectInvoice(script, id, by).done) << check;
+      if (check == stem + "2") {
+        neighbour = id;
+      } else {
+        parts.push_back(id);
+      }
+    }
+    postHandPaymentsAlone(kToday);
+    booksAgree("the parts paid");
+    queueListedVoid(1, stem + ":2", t.method);
+    for (const auto& q : all<APVoidRecord>("APVoid"))
+      if (q.Posted == 0) {
+        EXPECT_EQ(raw(q.NetAmount.value()), 30000) << "the void list's Net Amount: every part";
+      }
+    const PostingResult r = pay::postCheckVoids(script, 0);
+    ASSERT_TRUE(r.posted) << r.problem;
+    for (uint32_t id : parts) {
+      const APInvRecord i = stored(id);
+      long long paid = 0;
+      for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+        if (p.InvoiceID == id && p.Posted == 1) paid += cents(p.AmountPaid);
+      EXPECT_EQ(paid, 0) << "invoice " << id << ": its payment taken back";
+      EXPECT_EQ(cents(i.Payments), 0) << id;
+      if (std::string(t.method) == "R") {
+        EXPECT_EQ(payablesOpenCents(i), 10000) << "invoice " << id << " open again";
+        EXPECT_EQ(i.Voided, 0) << id;
+      } else {
+        EXPECT_EQ(i.Voided, 1) << "invoice " << id << " voided with the check";
+      }
+    }
+    EXPECT_EQ(cents(stored(neighbour).Payments), 10000) << "another check, still paid";
+    EXPECT_EQ(payablesOpenCents(stored(neighbour)), 0);
+    booksAgree("a check in parts voided");
+    for (const auto& c : pay::voidableChecks(1))
+      EXPECT_NE(c.checkNumber.substr(0, stem.size() + 1), stem + ":") << "nothing of the check left to void";
+  }
+}
+
 // A void reset to 'Open' leaves the invoice naming what still pays it: the check of the last payment
 // standing (none when no check pays it any longer), and the paid date of the payment that settled
 // it while it stays settled (none once it owes again, a credit's included). Its journal takes back
