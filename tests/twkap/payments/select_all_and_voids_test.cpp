@@ -751,6 +751,37 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
   }
 }
 
+// A check run paying more invoices than a stub holds prints one check, the invoices beyond its stub
+// on the continuation sheet: one number, one check to void, and its void takes back every invoice.
+TEST_F(Voids, ACheckPayingMoreInvoicesThanItsStubHoldsIsVoidedWhole) {
+  std::vector<uint32_t> ids;
+  long long total = 0;
+  for (int n = 0; n < 20; ++n) {
+    ids.push_back(postOne(1, 1000 + n));
+    total += 1000 + n;
+    ASSERT_TRUE(pay::selectInvoice(script, ids.back(), {}).done);
+  }
+  std::string why;
+  ASSERT_TRUE(checkRun(&why).posted) << why;
+  EXPECT_FALSE(twkap::checks::CheckRun().ContinuationQueue.empty()) << "the stub could not hold them";
+  const auto checks = pay::voidableChecks(1);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].checkNumber.find(':'), std::string::npos);
+  EXPECT_EQ(checks[0].netCents, total);
+  queueListedVoid(1, checks[0].checkNumber, "R");
+  const PostingResult r = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(r.posted) << r.problem;
+  for (uint32_t id : ids) {
+    long long paid = 0;
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+      if (p.InvoiceID == id && p.Posted == 1) paid += cents(p.AmountPaid);
+    EXPECT_EQ(paid, 0) << "invoice " << id << ": its payment taken back";
+    EXPECT_EQ(payablesOpenCents(stored(id)), cents(stored(id).ApprovedAmount)) << "invoice " << id << " open again";
+  }
+  booksAgree("a check with a continuation sheet voided");
+  EXPECT_TRUE(pay::voidableChecks(1).empty());
+}
+
 // A void reset to 'Open' leaves the invoice naming what still pays it: the check of the last payment
 // standing (none when no check pays it any longer), and the paid date of the payment that settled
 // it while it stays settled (none once it owes again, a credit's included). Its journal takes back
