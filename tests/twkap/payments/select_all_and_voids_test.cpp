@@ -692,20 +692,21 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   }
 }
 
-// A check paid in parts ("8101", "8101:1", "8101:2") is one check to void: posting its void takes
-// back the payment of every part, as the void list's Net Amount counts them, and nothing of a check
-// whose number merely begins the same ("81012").
+// A check paid in parts ("8101", "8101:1" paying two invoices, "8101:2") is one check to void:
+// posting its void takes back the payment of every part, as the void list's Net Amount counts them,
+// each once, and nothing of a check whose number merely begins the same ("81012") or of another
+// check in parts ("8102:1").
 TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
   const struct {
     const char* stem;
     const char* method;
-  } table[] = {{"8101", "R"}, {"8201", "V"}};
+    const char* other;   // another check in parts, next in number
+  } table[] = {{"8101", "R", "8102:1"}, {"8201", "V", "8202:1"}};
   for (const auto& t : table) {
     SCOPED_TRACE(t.method);
     const std::string stem = t.stem;
-    std::vector<uint32_t> parts;
-    uint32_t neighbour = 0;
-    for (const std::string& check : {stem + ":2", stem, stem + ":1", stem + "2"}) {
+    std::vector<uint32_t> parts, neighbours;
+    for (const std::string& check : {stem + ":2", stem, stem + ":1", stem + ":1", stem + "2", std::string(t.other)}) {
       const uint32_t id = posted({.vendor = 1}, {{10000}});
       pay::PayValues by;
       by.kind = pay::HandCheck;
@@ -714,8 +715,8 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
       by.handCheckAccount = "1000";
       script.answers = {1};
       ASSERT_TRUE(pay::selectInvoice(script, id, by).done) << check;
-      if (check == stem + "2") {
-        neighbour = id;
+      if (check == stem + "2" || check == t.other) {
+        neighbours.push_back(id);
       } else {
         parts.push_back(id);
       }
@@ -725,7 +726,7 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
     queueListedVoid(1, stem + ":2", t.method);
     for (const auto& q : all<APVoidRecord>("APVoid"))
       if (q.Posted == 0) {
-        EXPECT_EQ(raw(q.NetAmount.value()), 30000) << "the void list's Net Amount: every part";
+        EXPECT_EQ(raw(q.NetAmount.value()), 40000) << "the void list's Net Amount: every part";
       }
     const PostingResult r = pay::postCheckVoids(script, 0);
     ASSERT_TRUE(r.posted) << r.problem;
@@ -743,8 +744,10 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
         EXPECT_EQ(i.Voided, 1) << "invoice " << id << " voided with the check";
       }
     }
-    EXPECT_EQ(cents(stored(neighbour).Payments), 10000) << "another check, still paid";
-    EXPECT_EQ(payablesOpenCents(stored(neighbour)), 0);
+    for (uint32_t id : neighbours) {
+      EXPECT_EQ(cents(stored(id).Payments), 10000) << "invoice " << id << ": another check, still paid";
+      EXPECT_EQ(payablesOpenCents(stored(id)), 0) << id;
+    }
     booksAgree("a check in parts voided");
     for (const auto& c : pay::voidableChecks(1))
       EXPECT_NE(c.checkNumber.substr(0, stem.size() + 1), stem + ":") << "nothing of the check left to void";
