@@ -904,10 +904,11 @@ TEST_F(Year1099, PrintWithNoFormTickedPrintsTheFormsOfTheTaggedVendors) {
     EXPECT_EQ(o.PayStatusReady, has("MISC"));
     EXPECT_EQ(o.PayStatusAsOf, has("INT"));
   }
-  // a vendor tagged whose 1099 is turned off since: there is no form to tick, Print says so and prints
-  // nothing
+  // a vendor tagged whose 1099 is turned off since: there is no form to tick, Print says so, prints
+  // nothing and saves nothing (the window left with its close box)
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.type("?APL:ReportFormat", "OR");
     s.select("?Browse:1", 1);
     s.press("?Tag");
     s.select("?Browse:1", 1);
@@ -926,6 +927,9 @@ TEST_F(Year1099, PrintWithNoFormTickedPrintsTheFormsOfTheTaggedVendors) {
   });
   menuEntry().run();
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  APLimitsRecord o;
+  ASSERT_EQ(f1099::fetchOptions(o), "");
+  EXPECT_NE(rt::clip(o.ReportFormat.str()), "OR") << "a print run stopped saves no option";
 }
 
 }  // namespace
