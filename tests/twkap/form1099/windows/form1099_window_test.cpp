@@ -854,7 +854,7 @@ TEST_F(Windows1099, TheChangeNoteFollowsTheCompanysOptionAndTheAnswer) {
   struct Case {
     const char* what;
     uint8_t option;
-    const char* answer;   // to "Add Note?" ("" when not asked)
+    const char* answer;   // to "Add Note?" ("" when not asked; "Enter": its default button, as Enter presses it)
     const char *amount, *shown;
     bool noted;
   } cases[] = {
@@ -862,6 +862,7 @@ TEST_F(Windows1099, TheChangeNoteFollowsTheCompanysOptionAndTheAnswer) {
       {"always", 1, "", "2700.00", "2,700.00", true},
       {"asked, Yes", 2, "&Yes", "2800.00", "2,800.00", true},
       {"asked, No", 2, "&No", "2900.00", "2,900.00", false},
+      {"asked, Enter: Yes", 2, "Enter", "3000.00", "3,000.00", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -871,7 +872,8 @@ TEST_F(Windows1099, TheChangeNoteFollowsTheCompanysOptionAndTheAnswer) {
       s.select("?Browse:1", 2);
       d.onOpen("Changing a Vendor Record", [&](ui::Screen& f) {
         f.type("?APH:Amount", c.amount);
-        if (*c.answer) d.answer(std::string(c.answer));
+        if (std::string(c.answer) == "Enter") d.answerEnter();
+        else if (*c.answer) d.answer(std::string(c.answer));
         f.press("?OK");
       });
       s.press("?Change");

@@ -904,6 +904,32 @@ TEST_F(Year1099, PrintWithNoFormTickedPrintsTheFormsOfTheTaggedVendors) {
     EXPECT_EQ(o.PayStatusReady, has("MISC"));
     EXPECT_EQ(o.PayStatusAsOf, has("INT"));
   }
+  // a vendor tagged whose 1099 is turned off since: there is no form to tick, Print says so, prints
+  // nothing and saves nothing (the window left with its close box)
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.type("?APL:ReportFormat", "OR");
+    s.select("?Browse:1", 1);
+    s.press("?Tag");
+    s.select("?Browse:1", 1);
+    d.onOpen("Changing a Vendor Record", [&](ui::Screen& f) {
+      f.choose("?APV:Print1099", 1);   // "Don't Print 1099"
+      f.press("?OK");
+    });
+    s.press("?Change");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u) << "Vendor 1 is no longer listed";
+    s.choose("?Sheet", 2);
+    for (const auto& [form, check] : checks) s.check(check, false);
+    d.answer(1);
+    s.press("?Print");
+    EXPECT_TRUE(message(d, "No Form Type Selected"));
+    s.close();
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  APLimitsRecord o;
+  ASSERT_EQ(f1099::fetchOptions(o), "");
+  EXPECT_NE(rt::clip(o.ReportFormat.str()), "OR") << "a print run stopped saves no option";
 }
 
 }  // namespace
