@@ -902,7 +902,14 @@ TEST_F(LienWindows, TheTagCommandsTagAndShowTheWaiversTheySay) {
         {"back on the most recent run: none of its waivers tagged", tab(1), "Show All", {"J1", "J2"}, {}},
         {"tag All", press("?TagAll"), "Show All", {"J1", "J2"}, {"J1", "J2"}},
         {"Untag all", press("?UntagAll"), "Show All", {"J1", "J2"}, {}},
+        {"the space bar on the highlighted first row", [&] { s.select("?List", 1); s.key("?List", ui::SpaceKey); }, "Show All", {"J1", "J2"}, {"J1"}},
+        {"a click on the second row's tag cell", [&] { s.click("?List", 3, 14); }, "Show All", {"J1", "J2"}, {"J1", "J2"}},
+        {"a click on the second row's job cell only highlights it", [&] { s.click("?List", 120, 14); }, "Show All", {"J1", "J2"}, {"J1", "J2"}},
+        {"Tag on the highlighted tagged row untags it", press("?Tag"), "Show All", {"J1", "J2"}, {"J1"}},
+        {"Untag all again", press("?UntagAll"), "Show All", {"J1", "J2"}, {}},
         {"Tag with no row listed tags nothing", [&] { s.press("?ShowTags"); s.press("?Tag"); }, "Showing Tagged", {}, {}},
+        {"all shown again: none tagged", [&] { s.press("?ShowTags"); s.press("?ShowTags"); }, "Show All", {"J1", "J2"}, {}},
+        {"none on the earlier runs' tab either", tab(2), "Show All", {"J3"}, {}},
     };
     for (const Step& step : steps) {
       step.act();
