@@ -742,7 +742,7 @@ TEST_F(LienWindows, ADesignedReleaseTakesTheWaiversOfTheShowingRun) {
 TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
-    s.edit("?List", 1, 5, "1,234.50");
+    s.edit("?List", 1, 5, "1,234,567.89");
     s.edit("?List", 1, 7, "-20.00");
     s.edit("?List", 1, 6, "05/01/2026");
     d.answer(1);
@@ -752,7 +752,7 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
       const std::string t = s.cell("?List", row, column);
       return t.substr(std::min(t.find_first_not_of(' '), t.size()));
     };
-    EXPECT_EQ(shown(1, 5), "1,234.50");
+    EXPECT_EQ(shown(1, 5), "1,234,567.89") << "seven figures whole";
     EXPECT_EQ(shown(1, 6), "05/01/26");
     EXPECT_EQ(shown(1, 7), "-20.00");
     EXPECT_EQ(shown(2, 4).substr(0, 2), "J2");
@@ -770,7 +770,7 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     s.choose("?Sheet", 2);
     std::map<std::string, std::string> tracked;
     for (const auto& r : s.rows("?TrackList")) tracked[r.at(2)] = r.at(6).substr(std::min(r.at(6).find_first_not_of(' '), r.at(6).size()));
-    EXPECT_EQ(tracked, (std::map<std::string, std::string>{{"J1", "1,234.50"}, {"J2", ""}}));
+    EXPECT_EQ(tracked, (std::map<std::string, std::string>{{"J1", "1,234,567.89"}, {"J2", ""}}));
     d.answer(3);   // "&Text File"
     d.answerFile(pdf("tracking.txt"));
     s.press("?SendTo");
@@ -793,12 +793,12 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     }
     if (cells.size() >= 7) sentAmounts[cells[2]] = cells[6];
   }
-  EXPECT_EQ(sentAmounts, (std::map<std::string, std::string>{{"J1", "1,234.50"}, {"J2", ""}}));
+  EXPECT_EQ(sentAmounts, (std::map<std::string, std::string>{{"J1", "1,234,567.89"}, {"J2", ""}}));
   std::vector<APLienRecord> ws = all<APLienRecord>("APLien");
   std::sort(ws.begin(), ws.end(), [](const auto& a, const auto& b) { return a.VendorID < b.VendorID || (a.VendorID == b.VendorID && a.JobID.str() < b.JobID.str()); });
   int edited = 0;
   for (const auto& w : ws)
-    if (money(w.Amount.value()) == 123450) {
+    if (money(w.Amount.value()) == 123456789) {
       ++edited;
       EXPECT_EQ(money(w.Disputed.value()), -2000);
       EXPECT_EQ(w.CutoffDate, rt::date(5, 1, 2026));
