@@ -1094,6 +1094,35 @@ TEST_F(LienWindows, TheVendorTypedInTheLocatorIsTheOneTagged) {
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
+// A user without the lien-waiver right: neither the hub nor the releases of one waiver opens, and
+// the refusal is said.
+TEST_F(LienWindows, NeitherWindowOpensForAUserWithoutTheRight) {
+  struct Case {
+    const char* what;
+    void (*open)();
+  };
+  const Case cases[] = {{"Print Lien Waiver Forms", LimitLienWaivers}, {"Lien Releases of One Waiver", LienReleasesOfOneWaiver}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> told;
+    const rt::Presenter was = rt::setPresenter([&](const rt::Message& m) {
+      told.push_back(m.title + "|" + m.text);
+      return was ? was(m) : rt::Button::Ok;
+    });
+    ui::Driver d;
+    const std::string signedOn = UserID.str();
+    UserID = "NOP";
+    c.open();
+    UserID = signedOn;
+    rt::setPresenter(was);
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    for (const auto& s : d.shown()) told.push_back(s);
+    EXPECT_TRUE(d.opened().empty()) << ::testing::PrintToString(d.opened());
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& t) { return t.find("Insufficient Access Level") != std::string::npos; }))
+        << ::testing::PrintToString(told);
+  }
+}
+
 // Tagged waivers are deleted from the hub in one step; the count names only real deletions.
 TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   ui::Driver d;
