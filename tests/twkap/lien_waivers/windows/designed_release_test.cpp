@@ -350,6 +350,12 @@ TEST_F(DesignedRelease, TheReleasesOfOneWaiverFromTheMenuNameTheCustomerTyped) {
     std::set<std::string> jobs;
     for (const auto& row : s.rows("?List")) jobs.insert(rt::clip(row.at(2)).substr(0, 2));
     EXPECT_EQ(jobs, std::set<std::string>{"J3"}) << "the earlier run's waivers are not offered";
+    for (const auto& row : s.rows("?List"))
+      for (const auto& w : all<APLienRecord>("APLien"))
+        if (w.CurrentRun == 1 && rt::clip(w.JobID.str()) == rt::clip(row.at(2)).substr(0, 2)) {
+          EXPECT_EQ(rt::clip(row.at(3)), rt::clip(w.CheckNumber.str())) << "the waiver's own check";
+          EXPECT_FALSE(rt::clip(row.at(3)).empty());
+        }
     s.select("?List", 1);
     drv.answer(1);
     s.press("?Print");   // no type ticked

@@ -781,7 +781,7 @@ TEST_F(LienWindows, ADesignedReleaseTakesTheWaiversOfTheShowingRun) {
 TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
-    s.edit("?List", 1, 5, "1,234.50");
+    s.edit("?List", 1, 5, "1,234,567.89");
     s.edit("?List", 1, 7, "-20.00");
     s.edit("?List", 1, 6, "05/01/2026");
     d.answer(1);
@@ -791,7 +791,7 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
       const std::string t = s.cell("?List", row, column);
       return t.substr(std::min(t.find_first_not_of(' '), t.size()));
     };
-    EXPECT_EQ(shown(1, 5), "1,234.50");
+    EXPECT_EQ(shown(1, 5), "1,234,567.89") << "seven figures whole";
     EXPECT_EQ(shown(1, 6), "05/01/26");
     EXPECT_EQ(shown(1, 7), "-20.00");
     EXPECT_EQ(shown(2, 4).substr(0, 2), "J2");
@@ -809,7 +809,7 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     s.choose("?Sheet", 2);
     std::map<std::string, std::string> tracked;
     for (const auto& r : s.rows("?TrackList")) tracked[r.at(2)] = r.at(6).substr(std::min(r.at(6).find_first_not_of(' '), r.at(6).size()));
-    EXPECT_EQ(tracked, (std::map<std::string, std::string>{{"J1", "1,234.50"}, {"J2", ""}}));
+    EXPECT_EQ(tracked, (std::map<std::string, std::string>{{"J1", "1,234,567.89"}, {"J2", ""}}));
     d.answer(3);   // "&Text File"
     d.answerFile(pdf("tracking.txt"));
     s.press("?SendTo");
@@ -832,12 +832,12 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     }
     if (cells.size() >= 7) sentAmounts[cells[2]] = cells[6];
   }
-  EXPECT_EQ(sentAmounts, (std::map<std::string, std::string>{{"J1", "1,234.50"}, {"J2", ""}}));
+  EXPECT_EQ(sentAmounts, (std::map<std::string, std::string>{{"J1", "1,234,567.89"}, {"J2", ""}}));
   std::vector<APLienRecord> ws = all<APLienRecord>("APLien");
   std::sort(ws.begin(), ws.end(), [](const auto& a, const auto& b) { return a.VendorID < b.VendorID || (a.VendorID == b.VendorID && a.JobID.str() < b.JobID.str()); });
   int edited = 0;
   for (const auto& w : ws)
-    if (money(w.Amount.value()) == 123450) {
+    if (money(w.Amount.value()) == 123456789) {
       ++edited;
       EXPECT_EQ(money(w.Disputed.value()), -2000);
       EXPECT_EQ(w.CutoffDate, rt::date(5, 1, 2026));
@@ -941,7 +941,14 @@ TEST_F(LienWindows, TheTagCommandsTagAndShowTheWaiversTheySay) {
         {"back on the most recent run: none of its waivers tagged", tab(1), "Show All", {"J1", "J2"}, {}},
         {"tag All", press("?TagAll"), "Show All", {"J1", "J2"}, {"J1", "J2"}},
         {"Untag all", press("?UntagAll"), "Show All", {"J1", "J2"}, {}},
+        {"the space bar on the highlighted first row", [&] { s.select("?List", 1); s.key("?List", ui::SpaceKey); }, "Show All", {"J1", "J2"}, {"J1"}},
+        {"a click on the second row's tag cell", [&] { s.click("?List", 3, 14); }, "Show All", {"J1", "J2"}, {"J1", "J2"}},
+        {"a click on the second row's job cell only highlights it", [&] { s.click("?List", 120, 14); }, "Show All", {"J1", "J2"}, {"J1", "J2"}},
+        {"Tag on the highlighted tagged row untags it", press("?Tag"), "Show All", {"J1", "J2"}, {"J1"}},
+        {"Untag all again", press("?UntagAll"), "Show All", {"J1", "J2"}, {}},
         {"Tag with no row listed tags nothing", [&] { s.press("?ShowTags"); s.press("?Tag"); }, "Showing Tagged", {}, {}},
+        {"all shown again: none tagged", [&] { s.press("?ShowTags"); s.press("?ShowTags"); }, "Show All", {"J1", "J2"}, {}},
+        {"none on the earlier runs' tab either", tab(2), "Show All", {"J3"}, {}},
     };
     for (const Step& step : steps) {
       step.act();
@@ -1124,6 +1131,35 @@ TEST_F(LienWindows, TheVendorTypedInTheLocatorIsTheOneTagged) {
   });
   LimitLienWaivers();
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+// A user without the lien-waiver right: neither the hub nor the releases of one waiver opens, and
+// the refusal is said.
+TEST_F(LienWindows, NeitherWindowOpensForAUserWithoutTheRight) {
+  struct Case {
+    const char* what;
+    void (*open)();
+  };
+  const Case cases[] = {{"Print Lien Waiver Forms", LimitLienWaivers}, {"Lien Releases of One Waiver", LienReleasesOfOneWaiver}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> told;
+    const rt::Presenter was = rt::setPresenter([&](const rt::Message& m) {
+      told.push_back(m.title + "|" + m.text);
+      return was ? was(m) : rt::Button::Ok;
+    });
+    ui::Driver d;
+    const std::string signedOn = UserID.str();
+    UserID = "NOP";
+    c.open();
+    UserID = signedOn;
+    rt::setPresenter(was);
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    for (const auto& s : d.shown()) told.push_back(s);
+    EXPECT_TRUE(d.opened().empty()) << ::testing::PrintToString(d.opened());
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& t) { return t.find("Insufficient Access Level") != std::string::npos; }))
+        << ::testing::PrintToString(told);
+  }
 }
 
 // Tagged waivers are deleted from the hub in one step; the count names only real deletions.
