@@ -130,7 +130,8 @@ TEST(LienCurrency, TokenPicturesAndAmountTexts) {
 }
 
 // The releases' money fields with and without the company's currency token: with it the amount
-// carries the "$" of the token's picture and the label gives up its own, never both.
+// carries the "$" of the token's picture and the label gives up its own, never both; the other
+// fields print as they would without it.
 TEST(LienCurrency, ReleaseMoneyFieldsTakeTheToken) {
   twkap::lien::ReleaseValues v;
   v.amountCents = v.checkAmountCents = 123456;
@@ -163,6 +164,19 @@ TEST(LienCurrency, ReleaseMoneyFieldsTakeTheToken) {
         EXPECT_EQ(twkap::lien::fieldText(item, v).second, "0.00");
       }
   EXPECT_GE(zeros, 1);
+  // the token touches only the money: a name, a date or a line left blank prints as without it
+  v.currencyToken = true;
+  v.claimant = "Vendor 1";
+  v.cutoffDate = rt::date(3, 31, 2026);
+  const std::map<std::string, std::string> plain = {{"", ""}, {"{claimant}", "Vendor 1"}, {"{throughDate}", "03/31/2026"}};
+  int others = 0;
+  for (auto type : twkap::lien::kReleaseOrder)
+    for (const auto& item : twkap::lien::statutoryForm(type).items)
+      if (item.kind == twkap::lien::FormItem::Field && plain.count(item.value)) {
+        ++others;
+        EXPECT_EQ(twkap::lien::fieldText(item, v), std::make_pair(item.text, plain.at(item.value))) << item.text;
+      }
+  EXPECT_GE(others, 1);
 }
 
 }  // namespace

@@ -86,8 +86,20 @@ TEST_F(LienWaivers, ReleaseValuesComeFromTheWaiversOwnRecords) {
   EXPECT_EQ(v->payer, "Granite Builders Inc");
   EXPECT_EQ(v->jobLocation, "Job J1, 10 Site Road, Fresno, CA  93650");
   EXPECT_EQ(v->owner, "Pine Valley Holdings, 1 Owner Way, Fresno, CA  93701");
-  EXPECT_EQ(lien::fillValue("{amount}", *v), "-12.50");
-  EXPECT_EQ(lien::fillValue("{throughDate}", *v), "03/31/2026");
+  // what each placeholder of a release prints
+  const std::map<std::string, std::string> printed = {
+      {"{claimant}", "Vendor 1"},
+      {"{customer}", "Granite Builders Inc"},
+      {"{maker}", "Granite Builders Inc"},
+      {"{jobLocation}", "Job J1, 10 Site Road, Fresno, CA  93650"},
+      {"{owner}", "Pine Valley Holdings, 1 Owner Way, Fresno, CA  93701"},
+      {"{throughDate}", "03/31/2026"},
+      {"{amount}", "-12.50"},
+      {"{checkAmount}", "-12.50"},   // no payment on file under its check: the waiver's own amount
+      {"{disputed}", "0.00"},
+      {"{payableTo}", "Vendor 1 AND Northern Mountain Aggregate and Ready-Mix Supply"},
+  };
+  for (const auto& [placeholder, text] : printed) EXPECT_EQ(lien::fillValue(placeholder, *v), text) << placeholder;
   EXPECT_FALSE(lien::releaseValues(7, 0, why)) << "a vendor waiver of the other run is left out";
   EXPECT_TRUE(why.empty());
 
@@ -406,6 +418,10 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   EXPECT_EQ(w->CurrentRun, 0);
   EXPECT_EQ(money(w->Amount.value()), 40000);
   EXPECT_EQ(w->CutoffDate, invoiced) << "the release runs through the invoice's date, not the payment's";
+  EXPECT_EQ(w->VendorID, 1u);
+  EXPECT_EQ(rt::clip(w->CheckNumber.str()), offered[0].checkNo);
+  EXPECT_EQ(rt::clip(w->JobID.str()), "J1");
+  EXPECT_EQ(w->CheckDate, paid) << "dated as its payment";
   EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).empty()) << "its check has a waiver now";
   // a card payment (its number "Card") is offered again after its waiver: every card payment is one
   costCode("J2");
@@ -439,9 +455,13 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   ASSERT_NE(h77, nullptr);
   EXPECT_EQ(h77->coPayee, "Vendor 3");
   EXPECT_EQ(h77->jobName, "Job J2");
+  EXPECT_EQ(h77->amountCents, 30000) << "its own payment's amount";
   const uint32_t jointId = lien::createFromPayment(*h77, "ANN", problem);
   ASSERT_NE(jointId, 0u) << problem;
   EXPECT_EQ(rt::clip(lien::fetchWaiver(jointId)->CoPayee.str()), "Vendor 3");
+  EXPECT_EQ(money(lien::fetchWaiver(jointId)->Amount.value()), 30000);
+  for (const auto& o : lien::previousPayments(kToday - 30, kToday + 30))
+    EXPECT_NE(o.checkNo, "H-77") << "its check has a waiver of its vendor now";
 }
 
 // "Amount of Check" on a release adds the payments of the waiver's vendor under its check number

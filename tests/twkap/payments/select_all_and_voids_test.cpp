@@ -695,8 +695,17 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
 // A check paid in parts ("8101", "8101:1" paying two invoices, "8101:2") is one check to void:
 // posting its void takes back the payment of every part, as the void list's Net Amount counts them,
 // each once, and nothing of a check whose number merely begins the same ("81012") or of another
-// check in parts ("8102:1").
+// check in parts ("8102:1"). Voiding the invoices too waits while a part's invoice was posted in a
+// period that is closed now.
 TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
+  auto setPeriod = [](uint16_t period, const char* status) {
+    db::Buffer<GLFiscalRecord> f("GLFiscal");
+    db::Access<GLFiscalRecord> a(f);
+    f.FiscalPeriod = period;
+    ASSERT_EQ(a.Fetch(GLFiscalRecord::KeyFiscalPeriodUp), db::Level::Benign);
+    f.Status = status;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  };
   const struct {
     const char* stem;
     const char* method;
@@ -707,7 +716,16 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
     const std::string stem = t.stem;
     std::vector<uint32_t> parts, neighbours;
     for (const std::string& check : {stem + ":2", stem, stem + ":1", stem + ":1", stem + "2", std::string(t.other)}) {
-      const uint32_t id = posted({.vendor = 1}, {{10000}});
+      uint32_t id = 0;
+      if (check == stem) {   // posted last year while that year was open
+        setPeriod(2, "O");
+        twkap::invoices::TradeEntry e = entryOf(1, {line(10000)});
+        e.inv.InvoiceDate = rt::date(12, 1, 2025);
+        id = postNumbered(e, "P-");
+        ASSERT_EQ(stored(id).FPPosted, 2);
+      } else {
+        id = posted({.vendor = 1}, {{10000}});
+      }
       pay::PayValues by;
       by.kind = pay::HandCheck;
       by.handCheckNumber = check;
@@ -728,7 +746,13 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
       if (q.Posted == 0) {
         EXPECT_EQ(raw(q.NetAmount.value()), 40000) << "the void list's Net Amount: every part";
       }
-    const PostingResult r = pay::postCheckVoids(script, 0);
+    setPeriod(2, "C");
+    const bool voidsInvoices = std::string(t.method) == "V";
+    const PostingResult waits = pay::postCheckVoids(script, 0);
+    EXPECT_EQ(waits.posted, !voidsInvoices) << waits.problem;
+    EXPECT_EQ(BadType.str(), voidsInvoices ? "!" : "");
+    setPeriod(2, "O");
+    const PostingResult r = waits.posted ? waits : pay::postCheckVoids(script, 0);
     ASSERT_TRUE(r.posted) << r.problem;
     for (uint32_t id : parts) {
       const APInvRecord i = stored(id);
