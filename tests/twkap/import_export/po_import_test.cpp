@@ -417,6 +417,8 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
       {"a quantity too large for its field", 1, "C", oneFile, "H,7,P1,,0,0,0\nD,0,Pipe,123456789012,1,1,G,5200,,,\n", "",
        {"1: A line of this purchase order is refused (line 2)",
         "2: Quantity Ordered: \"123456789012\" is too large (11 digits before the point at most)."}},
+      {"a text flag other than 0 or 1", 1, "C", oneFile, "H,7,P1,,0,0,0\nD,2,Pipe,1,1,1,G,5200,,,\n", "",
+       {"1: A line of this purchase order is refused (line 2)", "2: Text Flag is not 0 or 1: 2"}},
       {"missing vendor", 1, "C", oneFile, "H,0,P1,01/02/2025,0,0,0\n", "", {"1: Missing Vendor ID"}},
       {"an external vendor id not on file", 1, "C", "R100EV00PN00####R200TF00DE00", "H,NOPE,P1\n", "", {"1: Vendor ID: NOPE"}},
       {"a date of the calendar's last year", 1, "C", oneFile, "H,7,P1,12/31/9999,0,0,0\n", "",
@@ -510,10 +512,12 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   EXPECT_EQ(r.headers[0].item.UnitPrice, 25.0) << "price from amount and quantity";
   EXPECT_EQ(r.headers[0].item.Description.str(), "Caf\u00e9");
 
-  // the ship-to type, job, vendor and customer and the ship-via each from its own code
-  r = pi::readSourceFiles(source(2, "C", "VI00ST00SJ00SV00SC00VA00ta00ac00", file("s.csv", "7,Job,1001,8,12,Truck,100,5200\n")));
+  // the ship-to type, job, vendor and customer, the ship-via and the line's type each from its own code
+  r = pi::readSourceFiles(
+      source(2, "C", "VI00ST00SJ00SV00SC00VA00ta00ac00id00dt00", file("s.csv", "7,Job,1001,8,12,Truck,100,5200,BOLT,I\n")));
   ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
   ASSERT_EQ(r.headers.size(), 1u);
+  EXPECT_EQ(r.headers[0].item.DetailType.str(), "Inventory");
   EXPECT_EQ(r.headers[0].head.ShipToType.str(), "Job");
   EXPECT_EQ(r.headers[0].head.ShipToJob.str(), "1001");
   EXPECT_EQ(r.headers[0].head.ShipToVendor, 8u);
