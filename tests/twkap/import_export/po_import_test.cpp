@@ -414,9 +414,18 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
        "H,7,P1,,0,0,0\nD,0,Bolts,1,1,1,I,7777,,,BOLT\nD,0,Cap,1,1,1,G,,,,\n", "",
        {"1: A line of this purchase order is refused (line 2)", "1: A line of this purchase order is refused (line 3)",
         "2: Bad Account#: 7777", "3: Bad Account#: "}},
+      {"a quantity too large for its field", 1, "C", oneFile, "H,7,P1,,0,0,0\nD,0,Pipe,123456789012,1,1,G,5200,,,\n", "",
+       {"1: A line of this purchase order is refused (line 2)",
+        "2: Quantity Ordered: \"123456789012\" is too large (11 digits before the point at most)."}},
+      {"a text flag other than 0 or 1", 1, "C", oneFile, "H,7,P1,,0,0,0\nD,2,Pipe,1,1,1,G,5200,,,\n", "",
+       {"1: A line of this purchase order is refused (line 2)", "2: Text Flag is not 0 or 1: 2"}},
       {"missing vendor", 1, "C", oneFile, "H,0,P1,01/02/2025,0,0,0\n", "", {"1: Missing Vendor ID"}},
       {"an external vendor id not on file", 1, "C", "R100EV00PN00####R200TF00DE00", "H,NOPE,P1\n", "", {"1: Vendor ID: NOPE"}},
       {"a date of the calendar's last year", 1, "C", oneFile, "H,7,P1,12/31/9999,0,0,0\n", "",
+       {"1: Issue Date: 12/31/9999 is in the calendar's last year, where no fiscal period, payment or aging can follow it; "
+        "correct the date in the file."}},
+      {"one field in two columns, each a date of the calendar's last year: named once", 1, "C", "R100VI00D100D100####R200DE00",
+       "H,7,12/31/9999,12/31/9999\n", "",
        {"1: Issue Date: 12/31/9999 is in the calendar's last year, where no fiscal period, payment or aging can follow it; "
         "correct the date in the file."}},
       {"a one-record file's first field a date of the calendar's last year", 2, "C", "D100VI00PN00de00ac00", "12/31/9999,7,P9,Pipe,5200\n", "",
@@ -452,6 +461,8 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
        "P-9\tPipe\t5\t5200\nP-7\tValve\t7\t5200\n", {"2: Detail with no Purchase Order Header: P-7"}},
       {"two files with a missing detail file", 0, "C", "PO00VI00####PO00DE00AM00", "1,7\n", "/nonexistent/detail.txt",
        {"0: The detail file /nonexistent/detail.txt does not exist."}},
+      {"two files: a line that names no purchase order", 0, "T", "PO00VI00####DE00AM00AC00", "1\t7\n", "Pipe\t5\t5200\n",
+       {"1: Detail with no Purchase Order Header: 0"}},
       {"two files: a line of no header, a duplicate POID", 0, "T", "PO00VI00####PO00DE00AM00AC00", "1\t7\n1\t8\n",
        "1\tPipe\t5\t5200\n2\tValve\t7\t5200\n",
        {"2: Duplicate POID: 1", "2: Detail with no Purchase Order Header: 2"}},
@@ -501,13 +512,46 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   EXPECT_EQ(r.headers[0].item.UnitPrice, 25.0) << "price from amount and quantity";
   EXPECT_EQ(r.headers[0].item.Description.str(), "Caf\u00e9");
 
-  // the ship-to vendor, the ship-to customer and the ship-via each from its own code
-  r = pi::readSourceFiles(source(2, "C", "VI00SV00SC00VA00ta00ac00", file("s.csv", "7,8,12,Truck,100,5200\n")));
+  // the ship-to type, job, vendor and customer, the ship-via and the line's type each from its own code
+  r = pi::readSourceFiles(
+      source(2, "C", "VI00ST00SJ00SV00SC00VA00ta00ac00id00dt00", file("s.csv", "7,Job,1001,8,12,Truck,100,5200,BOLT,I\n")));
   ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
   ASSERT_EQ(r.headers.size(), 1u);
+  EXPECT_EQ(r.headers[0].item.DetailType.str(), "Inventory");
+  EXPECT_EQ(r.headers[0].head.ShipToType.str(), "Job");
+  EXPECT_EQ(r.headers[0].head.ShipToJob.str(), "1001");
   EXPECT_EQ(r.headers[0].head.ShipToVendor, 8u);
   EXPECT_EQ(r.headers[0].head.ShipToCustomer, 12u);
   EXPECT_EQ(r.headers[0].head.ShipVia.str(), "Truck");
+
+  // two files, the detail file alone with a heading line, its lines tied by PO number to POs whose
+  // ids are not their line numbers: each line is written with its own PO
+  JCLimitsRecord two = source(0, "C", "PO00VI00PN00####DN00DE00AM00AC00", file("th.csv", "10,7,P-9\n20,8,P-8\n"),
+                              file("td.csv", "PO Number,Description,Amount,Account\nP-8,Valve,7,5200\nP-9,Pipe,5,5200\n"));
+  two.TypeL = 1;
+  r = pi::readSourceFiles(two);
+  ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
+  std::vector<uint32_t> ids;
+  ASSERT_TRUE(pi::importRows(r, &ids));
+  ASSERT_EQ(ids.size(), 2u);
+  const std::pair<const char*, const char*> tied[] = {{"Pipe", "5"}, {"Valve", "7"}};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto lines = po::linesOf(ids[i]);
+    ASSERT_EQ(lines.size(), 1u) << tied[i].first;
+    EXPECT_EQ(lines[0].Description.str(), tied[i].first);
+    POMasterRecord h;
+    ASSERT_TRUE(po::readPO(ids[i], h));
+    EXPECT_EQ(rt::Decimal(h.POAmount), dec(tied[i].second)) << tied[i].first;
+  }
+
+  // a detail file that is a folder is never opened, and nothing of the header file is written
+  const auto before = all<POMasterRecord>("POMaster").size();
+  two.NameFrom = file("th2.csv", "30,7,P-30\n");
+  two.NameTo = std::filesystem::path(path()).parent_path().string();
+  r = pi::readSourceFiles(two);
+  ASSERT_EQ(r.findings.size(), 1u) << ::testing::PrintToString(texts(r));
+  EXPECT_FALSE(pi::importRows(r));
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), before);
 
   // an empty file reads nothing, and says so
   r = pi::readSourceFiles(source(1, "C", pi::kBuiltInLayout, file("e.txt", "")));
