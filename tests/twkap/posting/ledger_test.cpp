@@ -211,6 +211,9 @@ TEST_F(PostingCompany, RefusedPostingsWriteNothingAndSayWhy) {
          changeInvoice(id, [](APInvRecord& i) { i.ApprovedAmount = centsAmount(101); });
        }, "out of balance"},
       {"unknown cost code", [&](uint16_t b) { invoice(b, 1, {{"Job", "", 100, "J1", "999X"}}); }, "no cost code 999X"},
+      // a line whose type takes no account, and no Missing Accounts account to post it to
+      {"no account anywhere", [&](uint16_t b) { invoice(b, 1, {{"Inventory", "", 100}}); },
+       "and the company names no ''Missing Accounts'' account"},
       {"no right", [&](uint16_t) { UserID = "NOP"; }, "not allowed to post"},
       {"nothing tagged", [&](uint16_t) { TagQue.free(); }, "No batch is tagged"},
   };
