@@ -119,6 +119,9 @@ void Ledgers::everyKindOfPosting() {
        [&] {
          EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "O");
          EXPECT_EQ(postedInvoice("INV-4").PayStatusFlag.str(), "P");   // prepaid
+         for (const auto& h : all<APHistRecord>("APHist")) {   // the prepaid check of vendor 1, who files no 1099
+           EXPECT_NE(h.VendorID, 1u) << "year " << h.Year;
+         }
          EXPECT_EQ(costToDate(), 25000);
          EXPECT_EQ((long long)all<JCCostRecord>("JCCost").front().CommittedCost.raw(), 50000);
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
