@@ -196,8 +196,9 @@ bool Posting::moveReleases(const std::vector<Held<APDetailRecord>>& lines, int s
     inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) + amount);
     if (VendorTotals* v = vendor(inv_.VendorID)) v->balance += vendorBalanceCents(inv_.rec()) - before;
     if (reserved) inv_.RetentionToBePosted = money<15>(cents(inv_.RetentionToBePosted) - amount);
+    // a paid invoice whose released retention is taken back owes it again (a void stays paid)
     const std::string status = inv_.PayStatusFlag.str();
-    if (status == "O" || status == "U" || status.empty())
+    if (status == "O" || status == "U" || status == "P" || status.empty())
       inv_.PayStatusFlag = cents(inv_.RetentionToBePosted) ? "U" : postedPayStatus(inv_.rec());
     if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   }

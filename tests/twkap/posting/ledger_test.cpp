@@ -119,6 +119,9 @@ void Ledgers::everyKindOfPosting() {
        [&] {
          EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "O");
          EXPECT_EQ(postedInvoice("INV-4").PayStatusFlag.str(), "P");   // prepaid
+         for (const auto& h : all<APHistRecord>("APHist")) {   // the prepaid check of vendor 1, who files no 1099
+           EXPECT_NE(h.VendorID, 1u) << "year " << h.Year;
+         }
          EXPECT_EQ(costToDate(), 25000);
          EXPECT_EQ((long long)all<JCCostRecord>("JCCost").front().CommittedCost.raw(), 50000);
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
@@ -211,6 +214,9 @@ TEST_F(PostingCompany, RefusedPostingsWriteNothingAndSayWhy) {
          changeInvoice(id, [](APInvRecord& i) { i.ApprovedAmount = centsAmount(101); });
        }, "out of balance"},
       {"unknown cost code", [&](uint16_t b) { invoice(b, 1, {{"Job", "", 100, "J1", "999X"}}); }, "no cost code 999X"},
+      // a line whose type takes no account, and no Missing Accounts account to post it to
+      {"no account anywhere", [&](uint16_t b) { invoice(b, 1, {{"Inventory", "", 100}}); },
+       "and the company names no ''Missing Accounts'' account"},
       {"no right", [&](uint16_t) { UserID = "NOP"; }, "not allowed to post"},
       {"nothing tagged", [&](uint16_t) { TagQue.free(); }, "No batch is tagged"},
   };

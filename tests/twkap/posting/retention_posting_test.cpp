@@ -112,6 +112,26 @@ TEST_F(PostingCompany, AnInvoiceWhollyRetainedStaysOpenForItsRetention) {
 }
 
 
+// A release voided without a copy to a batch gives its retention back to the subcontract, owed and
+// reserved by nothing: the subcontract, its own amount paid, is open again for that retention.
+TEST_F(PostingCompany, AReleaseVoidedWithoutACopyLeavesItsRetentionOwedAndOpen) {
+  twk_test::CompanyBuilder built;
+  const uint32_t held = built.subcontract(3, 40000, 30000);
+  ASSERT_NE(held, 0u) << built.answers.text();
+  built.paidByHandCheck(held, 10000, "5001", kToday);
+  const uint32_t release = built.postRetentionRelease(held, 30000);
+  ASSERT_NE(release, 0u);
+  EXPECT_EQ(twk_test::CompanyBuilder::postedId(held).PayStatusFlag.str(), "P") << "paid and released in full";
+  const PostingResult r = built.voidInvoice(release);
+  ASSERT_TRUE(r.posted) << r.problem;
+  const APInvRecord sub = twk_test::CompanyBuilder::postedId(held);
+  EXPECT_EQ((long long)sub.RetentionBillingsApplied.raw(), 0);
+  EXPECT_EQ((long long)sub.RetentionToBePosted.raw(), 0) << "no release waits for it";
+  EXPECT_EQ(retentionLeftCents(sub), 30000) << "to be paid or released again";
+  EXPECT_EQ(sub.PayStatusFlag.str(), "O") << "its retention is owed again";
+  twk_test::CompanyBuilder::booksAgree("the release voided");
+}
+
 // The posted cost of a job's budget line (job J1 or J2, cost code 100M), in cents.
 long long costOf(const std::string& job) {
   for (const auto& c : all<JCCostRecord>("JCCost"))
