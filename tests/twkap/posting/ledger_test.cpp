@@ -257,6 +257,20 @@ TEST_F(PostingCompany, RepeatingBatchPostsAgainUnderNewIds) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+// A vendor whose batch holds only an invoice prepaid in full owes no more than before, but has paid:
+// the posting writes what he paid this year.
+TEST_F(PostingCompany, AVendorPaidOnlyByAPrepaidInvoiceHasWhatHePaidWritten) {
+  batch(1);
+  const uint32_t id = invoice(1, 2, {{"G/L Account", "5100", 6000}});
+  prepaid(id, 6000, "2001", "1000");
+  const APVendorRecord before = vendorNow(2);
+  tag(1);
+  const PostingResult r = post(PostInvoiceBatches);
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ((long long)vendorNow(2).CurrentBalance.raw(), (long long)before.CurrentBalance.raw());
+  EXPECT_EQ((long long)vendorNow(2).PaidThisYear.raw() - (long long)before.PaidThisYear.raw(), 6000);
+}
+
 TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   batch(1);
   invoice(1, 1, {{"G/L Account", "5100", 1000}});
