@@ -367,6 +367,9 @@ TEST_F(Checks, ADiscountOrRetentionOnlyPaymentOfASettledInvoiceIsRefusedAsPaidAl
 
 TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
   for (int k = 0; k < 20; ++k) payment(invoice(1), 100 + k);
+  // a description longer than the continuation sheet's column is cut to its 40 characters
+  const std::string wide = "Framing of the north wing, second floor, east side";
+  update<APInvRecord>("APInv", [](APInvRecord&) { return true; }, [&](APInvRecord& i) { i.Description = wide; });
   CheckRunState& run = prepared();
   run.TradeStubLines = 15;
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
@@ -380,6 +383,7 @@ TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
   ASSERT_EQ(run.ContinuationQueue.size(), 5u);   // lines 16 to 20
   EXPECT_EQ(run.ContinuationQueue[0].checkNo, "1001");
   for (size_t k = 1; k < 5; ++k) EXPECT_EQ(run.ContinuationQueue[k].checkNo, "");
+  for (const ContinuationLine& l : run.ContinuationQueue) EXPECT_EQ(l.description, wide.substr(0, 40));
   // The check amount is every line's net, the continued ones included.
   long long all = 0;
   for (int k = 0; k < 20; ++k) all += 100 + k;

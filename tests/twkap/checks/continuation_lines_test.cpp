@@ -2,6 +2,8 @@
 // as they were put, a copy of a line queued once.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "twkap/checks/continuation_lines.h"
 
 namespace {
@@ -57,6 +59,7 @@ TEST(ContinuationLines, LinesComeBackAsTheyWerePutInMemoryAndOnFile) {
     EXPECT_EQ(q.size(), 501u);
     expectSame(q[122], lineOf(123));
     expectSame(q[500], again);
+    EXPECT_THROW(q[501], std::out_of_range);   // no line past the last
 
     int n = 1;
     for (const ContinuationLine& l : q) {
@@ -75,10 +78,21 @@ TEST(ContinuationLines, LinesComeBackAsTheyWerePutInMemoryAndOnFile) {
     EXPECT_TRUE(q.addUnique(lineOf(4)));   // removed lines are no longer found
     ASSERT_EQ(copy.size(), 501u);          // the copy keeps its own lines
     expectSame(copy[499], lineOf(500));
+    ContinuationLines assigned(300);
+    assigned.push_back(lineOf(999));
+    assigned = copy;   // what it held is replaced by the copy's lines, found as they were
+    ASSERT_EQ(assigned.size(), 501u);
+    expectSame(assigned[0], lineOf(1));
+    expectSame(assigned[500], again);
+    EXPECT_FALSE(assigned.addUnique(lineOf(7)));
+    EXPECT_TRUE(assigned.addUnique(lineOf(999)));
     q.clear();
     EXPECT_TRUE(q.empty());
     EXPECT_FALSE(q.spilled());
     EXPECT_TRUE(q.addUnique(lineOf(3)));
+    for (int n = 4; n <= 500; ++n) EXPECT_TRUE(q.addUnique(lineOf(n)));
+    EXPECT_EQ(q.spilled(), held == 300);   // a cleared queue goes to a file of its own again
+    expectSame(q[497], lineOf(500));
   }
   ContinuationLines listed{lineOf(1), lineOf(2)};
   ASSERT_EQ(listed.lines().size(), 2u);
@@ -111,6 +125,52 @@ TEST(ContinuationLines, QueuedLinesAreFoundWhetherTheTableWasSizedForThemOrOutgr
     ASSERT_EQ(all.size(), 1001u);
     for (int n = 1; n <= 1001; n += 50) expectSame(all[std::size_t(n - 1)], lineOf(n));
   }
+}
+
+// Two lines are the same line when they show the same on the sheet: a line that differs in any field
+// printed is another line (and is printed), whatever its check number, type or payment.
+TEST(ContinuationLines, ALineIsTheSameOnlyWhenItShowsTheSame) {
+  struct Case {
+    const char* what;
+    void (*change)(ContinuationLine&);
+    bool same;
+  };
+  const Case cases[] = {
+      {"another check number", [](ContinuationLine& l) { l.checkNo = "2001"; }, true},
+      {"another type", [](ContinuationLine& l) { l.type = "Voucher"; }, true},
+      {"another payment", [](ContinuationLine& l) { l.paymentId = 99; }, true},
+      {"the gross at more places", [](ContinuationLine& l) { l.gross = rt::Decimal::fromScaled(1000420, 3); }, true},
+      {"another vendor", [](ContinuationLine& l) { l.vendor = 2; }, false},
+      {"another invoice", [](ContinuationLine& l) { l.invoiceNo = "INV-43"; }, false},
+      {"another date", [](ContinuationLine& l) { l.date = 80043; }, false},
+      {"another description", [](ContinuationLine& l) { l.description = "Line 43"; }, false},
+      {"another gross", [](ContinuationLine& l) { l.gross = rt::Decimal::fromScaled(100043, 2); }, false},
+      {"another amount not paid", [](ContinuationLine& l) { l.notPaid = rt::Decimal::fromScaled(-43, 3); }, false},
+      {"another discount", [](ContinuationLine& l) { l.discount = rt::Decimal(3); }, false},
+      {"another net amount", [](ContinuationLine& l) { l.netAmount = rt::Decimal::fromScaled(99043, 2); }, false},
+  };
+  const ContinuationLine line = lineOf(42);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContinuationLine other = line;
+    c.change(other);
+    EXPECT_EQ(sameContinuation(line, other), c.same);
+    EXPECT_EQ(sameContinuation(other, line), c.same);
+  }
+}
+
+// A run of a large file: every line it queues that shows something of its own is kept, however many
+// there are (lines that the table cannot tell apart by their hash alone are told apart by what they show).
+TEST(ContinuationLines, EveryDistinctLineOfALargeRunIsQueued) {
+  constexpr int kLines = 200000;
+  ContinuationLines q;
+  q.reserve(kLines / 2);   // outgrown half way
+  for (int n = 1; n <= kLines; ++n) ASSERT_TRUE(q.addUnique(lineOf(n))) << n;
+  EXPECT_TRUE(q.spilled());
+  ASSERT_EQ(q.size(), std::size_t(kLines));
+  for (int n = 1; n <= kLines; n += 4999) expectSame(q[std::size_t(n - 1)], lineOf(n));
+  expectSame(q[kLines - 1], lineOf(kLines));
+  EXPECT_FALSE(q.addUnique(lineOf(kLines / 2)));
 }
 
 }  // namespace

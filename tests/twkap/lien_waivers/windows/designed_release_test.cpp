@@ -396,4 +396,57 @@ TEST_F(DesignedRelease, TheReleasesOfOneWaiverFromTheMenuNameTheCustomerTyped) {
   EXPECT_EQ(DecimalVariable.value().scaledTo(0), 0);
 }
 
+// The customer row of "Lien Releases of One Waiver": a customer picked on the lookup is the one
+// taken and named; one the lookup is left without stays as typed and is said not on file; a blank
+// entry names no one. A customer's own waiver, made in the waiver form, is listed under its
+// customer's number.
+TEST_F(DesignedRelease, TheOneWaiverWindowNamesTheCustomerEnteredOrPicked) {
+  customerAndItsForm();
+  APLienRecord typed;
+  typed.CustomerID = 77;
+  typed.JobID = "J1";
+  typed.Amount = rt::Decimal::fromScaled(900, 2);
+  std::string problem;
+  ASSERT_TRUE(lien::addWaiver(typed, UserID.str(), problem)) << problem;
+  struct Case {
+    const char* what;
+    const char* typed;
+    bool pickOnLookup;
+    const char* entry;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"picked on the lookup", "78", true, "77", "Harbor View Partners"},
+      {"the lookup left", "78", false, "78", "Customer Not Found"},
+      {"typed on file", "77", false, "77", "Harbor View Partners"},
+      {"blank", "", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool opened = false;
+    drv.onOpen("Lien Releases of One Waiver", [&](ui::Screen& s) {
+      opened = true;
+      std::vector<std::string> names;
+      for (const auto& row : s.rows("?List")) names.push_back(rt::clip(row.at(1)));
+      EXPECT_NE(std::find(names.begin(), names.end(), "Customer 77"), names.end()) << ::testing::PrintToString(names);
+      s.type("?Customer", "77");
+      if (std::string(c.typed) == "78") {   // not on file: the customer lookup opens
+        drv.onOpen("Select a Customer", [&](ui::Screen& l) {
+          if (c.pickOnLookup) {
+            l.select("?Browse:1", 1).press("?Select");
+          } else {
+            l.close();
+          }
+        });
+      }
+      s.type("?Customer", c.typed);
+      EXPECT_EQ(rt::clip(s.text("?Customer")), c.entry);
+      EXPECT_EQ(s.text("?CustomerName"), c.name);
+      s.press("?Close");
+    });
+    twkap::LienReleasesOfOneWaiver();
+    EXPECT_TRUE(opened);
+  }
+}
+
 }  // namespace
