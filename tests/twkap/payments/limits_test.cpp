@@ -32,6 +32,12 @@ APInvRecord discountTaken(APInvRecord i, int64_t discount, int64_t taken, int32_
   return i;
 }
 
+APInvRecord retentionHeld(APInvRecord i, int64_t retention, int64_t paid) {
+  i.Retention = centsAmount(retention);
+  i.Payments = centsAmount(paid);
+  return i;
+}
+
 TEST_F(Limits, EachLimitKeepsItsInvoices) {
   const int32_t d = kToday;
   struct Case {
@@ -57,6 +63,8 @@ TEST_F(Limits, EachLimitKeepsItsInvoices) {
        openInvoice(7, "a150", "T", d, d), true},
       {"job range, on its last job", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A100", l.rec.JobTo = "A150"; }),
        openInvoice(7, "A150", "T", d, d), true},
+      {"job range, before it", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A151", l.rec.JobTo = "A200"; }),
+       openInvoice(7, "A150", "T", d, d), false},
       {"job range, after it", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A100", l.rec.JobTo = "A149"; }),
        openInvoice(7, "A150", "T", d, d), false},
       {"one job: no To", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A150"; }), openInvoice(7, "A150", "T", d, d), true},
@@ -98,6 +106,10 @@ TEST_F(Limits, EachLimitKeepsItsInvoices) {
       {"discount date range is the discount's date, not the due date",
        set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday - 1), l.rec.RefTo = rt::Decimal(kToday + 1); }),
        discountUntil(openInvoice(7, "", "T", d - 30, d + 30), kToday), true},
+      {"retention only, all but the retention paid", set([](pay::PayLimits& l) { l.rec.RetentionInAging = 1; }),
+       retentionHeld(openInvoice(7, "", "S", d, d), 1000, 9000), true},
+      {"retention only, more than the retention left to pay", set([](pay::PayLimits& l) { l.rec.RetentionInAging = 1; }),
+       retentionHeld(openInvoice(7, "", "S", d, d), 1000, 4000), false},
       {"discount date range, after it",
        set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday + 1), l.rec.RefTo = rt::Decimal(kToday + 5); }),
        discountUntil(openInvoice(7, "", "T", d, d), kToday), false},
@@ -165,13 +177,16 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error));   // once only
   EXPECT_TRUE(pay::readPayLimits().active());
+  ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "j9", &error)) << error;
   EXPECT_EQ(pay::readPayLimits().vendors, std::vector<uint32_t>{2});
+  EXPECT_EQ(pay::readPayLimits().jobs, std::vector<std::string>{"J9"});   // each list its own picks, jobs in upper case
   ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error));
   EXPECT_FALSE(created);
   ASSERT_TRUE(pay::clearPayLimits(&error)) << error;
   const pay::PayLimits after = pay::readPayLimits();
   EXPECT_FALSE(after.active());
-  EXPECT_EQ(after.vendors, std::vector<uint32_t>{2});   // the picked list stays
+  EXPECT_EQ(after.vendors, std::vector<uint32_t>{2});   // the picked lists stay
+  EXPECT_EQ(after.jobs, std::vector<std::string>{"J9"});
   for (const auto& r : all<APLimitsRecord>("APLimits")) {
     if (r.Report.str() != "Payment Selection") continue;
     const std::pair<const char*, bool> cleared[] = {
@@ -200,6 +215,7 @@ TEST_F(Limits, WithoutJobCostTheChoicesTheWindowHidesLimitNothing) {
   rec.JobNonJob = "J";
   rec.InvoiceType = "S";
   rec.DuplicateNumber = 1;
+  rec.RetentionInAging = 1;
   ASSERT_TRUE(pay::savePayLimits(rec, &error, read)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "J1", &error)) << error;
   const APInvRecord plain = openInvoice(7, "", "T", kToday, kToday);
