@@ -110,6 +110,8 @@ TEST_F(Limits, EachLimitKeepsItsInvoices) {
        retentionHeld(openInvoice(7, "", "S", d, d), 1000, 9000), true},
       {"retention only, more than the retention left to pay", set([](pay::PayLimits& l) { l.rec.RetentionInAging = 1; }),
        retentionHeld(openInvoice(7, "", "S", d, d), 1000, 4000), false},
+      {"discount From date alone, after the discount's date", set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday + 1); }),
+       discountUntil(openInvoice(7, "", "T", d, d), kToday), false},
       {"discount date range, after it",
        set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday + 1), l.rec.RefTo = rt::Decimal(kToday + 5); }),
        discountUntil(openInvoice(7, "", "T", d, d), kToday), false},
