@@ -25,6 +25,19 @@ APInvRecord discountUntil(APInvRecord i, int32_t expires) {
   return i;
 }
 
+APInvRecord discountTaken(APInvRecord i, int64_t discount, int64_t taken, int32_t expires) {
+  i.Discount = centsAmount(discount);
+  i.DiscountTaken = centsAmount(taken);
+  i.DiscountExpires = expires;
+  return i;
+}
+
+APInvRecord retentionHeld(APInvRecord i, int64_t retention, int64_t paid) {
+  i.Retention = centsAmount(retention);
+  i.Payments = centsAmount(paid);
+  return i;
+}
+
 TEST_F(Limits, EachLimitKeepsItsInvoices) {
   const int32_t d = kToday;
   struct Case {
@@ -46,14 +59,31 @@ TEST_F(Limits, EachLimitKeepsItsInvoices) {
       {"empty vendor list keeps nothing", set([](pay::PayLimits& l) { l.rec.SelectedVendors = 2; }), openInvoice(7, "", "T", d, d), false},
       {"job range without regard to case", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "a100", l.rec.JobTo = "A200"; }),
        openInvoice(7, "A150", "T", d, d), true},
+      {"job range, on its first job", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A150", l.rec.JobTo = "A200"; }),
+       openInvoice(7, "a150", "T", d, d), true},
+      {"job range, on its last job", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A100", l.rec.JobTo = "A150"; }),
+       openInvoice(7, "A150", "T", d, d), true},
+      {"job range, before it", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A151", l.rec.JobTo = "A200"; }),
+       openInvoice(7, "A150", "T", d, d), false},
+      {"job range, after it", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A100", l.rec.JobTo = "A149"; }),
+       openInvoice(7, "A150", "T", d, d), false},
+      {"one job: no To", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A150"; }), openInvoice(7, "A150", "T", d, d), true},
+      {"one job: no To, another job", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "A150"; }),
+       openInvoice(7, "A151", "T", d, d), false},
       {"a job with a quote is only a job", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 2, l.jobs = {"O'NEIL"}; }),
        openInvoice(7, "O'Neil", "T", d, d), true},
       {"job list, another job", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 2, l.jobs = {"O'NEIL"}; }), openInvoice(7, "X' OR 1=1", "T", d, d),
        false},
       {"job invoices only", set([](pay::PayLimits& l) { l.rec.JobNonJob = "J"; }), openInvoice(7, "", "T", d, d), false},
       {"non-job invoices only", set([](pay::PayLimits& l) { l.rec.JobNonJob = "N"; }), openInvoice(7, "", "T", d, d), true},
+      {"job invoices only, a job's invoice", set([](pay::PayLimits& l) { l.rec.JobNonJob = "J"; }), openInvoice(7, "A150", "T", d, d), true},
+      {"non-job invoices only, a job's invoice", set([](pay::PayLimits& l) { l.rec.JobNonJob = "N"; }), openInvoice(7, "A150", "T", d, d), false},
+      {"subcontract only, a subcontract invoice", set([](pay::PayLimits& l) { l.rec.InvoiceType = "S"; }), openInvoice(7, "", "S", d, d), true},
       {"subcontract only", set([](pay::PayLimits& l) { l.rec.InvoiceType = "S"; }), openInvoice(7, "", "T", d, d), false},
       {"invoice From date alone is open-ended", set([](pay::PayLimits& l) { l.rec.DateFrom = kToday - 5; }), openInvoice(7, "", "T", d, d), true},
+      {"invoice From date alone, before it", set([](pay::PayLimits& l) { l.rec.DateFrom = kToday + 1; }), openInvoice(7, "", "T", d, d), false},
+      {"invoice date range is the invoice's date, not its due date",
+       set([](pay::PayLimits& l) { l.rec.DateFrom = kToday - 35, l.rec.DateTo = kToday - 25; }), openInvoice(7, "", "T", d - 30, d), true},
       {"invoice date range, before it", set([](pay::PayLimits& l) { l.rec.DateFrom = kToday + 1, l.rec.DateTo = kToday + 9; }),
        openInvoice(7, "", "T", d, d), false},
       {"invoice date range, on its first day", set([](pay::PayLimits& l) { l.rec.DateFrom = kToday, l.rec.DateTo = kToday + 9; }),
@@ -61,10 +91,27 @@ TEST_F(Limits, EachLimitKeepsItsInvoices) {
       {"invoice date range, on its last day", set([](pay::PayLimits& l) { l.rec.DateFrom = kToday - 9, l.rec.DateTo = kToday; }),
        openInvoice(7, "", "T", d, d), true},
       {"due To date alone", set([](pay::PayLimits& l) { l.rec.DiscountDate = kToday - 1; }), openInvoice(7, "", "T", d, d), false},
+      {"due date range is the due date, not the invoice's date",
+       set([](pay::PayLimits& l) { l.rec.DueDate = kToday - 5, l.rec.DiscountDate = kToday + 5; }), openInvoice(7, "", "T", d - 30, d), true},
+      {"due From date alone, after the invoice's due date", set([](pay::PayLimits& l) { l.rec.DueDate = kToday + 1; }),
+       openInvoice(7, "", "T", d - 30, d), false},
       {"with available discount, none", set([](pay::PayLimits& l) { l.rec.DuplicateNumber = 1; }), openInvoice(7, "", "T", d, d), false},
       {"discount date range, inside",
        set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday - 1), l.rec.RefTo = rt::Decimal(kToday + 1); }),
        discountUntil(openInvoice(7, "", "T", d, d), kToday), true},
+      {"with available discount, all of it taken", set([](pay::PayLimits& l) { l.rec.DuplicateNumber = 1; }),
+       discountTaken(openInvoice(7, "", "T", d, d), 200, 200, kToday), false},
+      {"with available discount, part of it taken", set([](pay::PayLimits& l) { l.rec.DuplicateNumber = 1; }),
+       discountTaken(openInvoice(7, "", "T", d, d), 200, 150, kToday), true},
+      {"discount date range is the discount's date, not the due date",
+       set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday - 1), l.rec.RefTo = rt::Decimal(kToday + 1); }),
+       discountUntil(openInvoice(7, "", "T", d - 30, d + 30), kToday), true},
+      {"retention only, all but the retention paid", set([](pay::PayLimits& l) { l.rec.RetentionInAging = 1; }),
+       retentionHeld(openInvoice(7, "", "S", d, d), 1000, 9000), true},
+      {"retention only, more than the retention left to pay", set([](pay::PayLimits& l) { l.rec.RetentionInAging = 1; }),
+       retentionHeld(openInvoice(7, "", "S", d, d), 1000, 4000), false},
+      {"discount From date alone, after the discount's date", set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday + 1); }),
+       discountUntil(openInvoice(7, "", "T", d, d), kToday), false},
       {"discount date range, after it",
        set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday + 1), l.rec.RefTo = rt::Decimal(kToday + 5); }),
        discountUntil(openInvoice(7, "", "T", d, d), kToday), false},
@@ -132,13 +179,16 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error));   // once only
   EXPECT_TRUE(pay::readPayLimits().active());
+  ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "j9", &error)) << error;
   EXPECT_EQ(pay::readPayLimits().vendors, std::vector<uint32_t>{2});
+  EXPECT_EQ(pay::readPayLimits().jobs, std::vector<std::string>{"J9"});   // each list its own picks, jobs in upper case
   ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error));
   EXPECT_FALSE(created);
   ASSERT_TRUE(pay::clearPayLimits(&error)) << error;
   const pay::PayLimits after = pay::readPayLimits();
   EXPECT_FALSE(after.active());
-  EXPECT_EQ(after.vendors, std::vector<uint32_t>{2});   // the picked list stays
+  EXPECT_EQ(after.vendors, std::vector<uint32_t>{2});   // the picked lists stay
+  EXPECT_EQ(after.jobs, std::vector<std::string>{"J9"});
   for (const auto& r : all<APLimitsRecord>("APLimits")) {
     if (r.Report.str() != "Payment Selection") continue;
     const std::pair<const char*, bool> cleared[] = {
@@ -167,6 +217,7 @@ TEST_F(Limits, WithoutJobCostTheChoicesTheWindowHidesLimitNothing) {
   rec.JobNonJob = "J";
   rec.InvoiceType = "S";
   rec.DuplicateNumber = 1;
+  rec.RetentionInAging = 1;
   ASSERT_TRUE(pay::savePayLimits(rec, &error, read)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "J1", &error)) << error;
   const APInvRecord plain = openInvoice(7, "", "T", kToday, kToday);
