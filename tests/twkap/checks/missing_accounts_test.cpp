@@ -24,6 +24,24 @@ class VoidMissingAccounts : public CheckCompany {
       if (g.Account.str() == account) c += g.DebitCredit.str() == "D" ? cents(g.Amount) : -cents(g.Amount);
     return c;
   }
+  // A subcontract of vendor 2 numbered `number`: 1,000.00 less 100.00 charged back to job J1's cost
+  // code 100M, entered, posted, selected and paid by a check run; `id` is the posted invoice's.
+  void paidBackchargedSubcontract(const std::string& number, uint32_t& id) {
+    auto e = newEntry(2, number.c_str(), "S");
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "100M";
+    e.inv.ApprovedAmount = amountOf(90000);   // the gross less the backcharge
+    e.inv.PreTaxAmount = amountOf(90000);
+    e.inv.BackChargeAccountType = "Job";
+    twkap::invoices::setBackchargeAccount(e.inv, {"J1", "100M", ""});
+    e.inv.BackCharged = amountOf(10000);
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    ASSERT_TRUE(postBatch().posted);
+    id = postedNo(number.c_str()).InvoiceID;
+    ASSERT_TRUE(select(id).done);
+    std::string why;
+    ASSERT_TRUE(checkRun(&why).posted) << why;
+  }
   // The last question asked, and how many were.
   std::string lastAsked() const { return answers.asked.empty() ? std::string() : answers.asked.back(); }
 };
@@ -72,20 +90,9 @@ TEST_F(VoidMissingAccounts, AVoidOfTheCheckAndItsInvoiceNamesTheInvoicesEntriesT
     SCOPED_TRACE(pay::voidMethodText(method[0], false));
     settings([&](SystemsRecord& s) { s.DefaultJobAccount = jobAccount; });
     const std::string number = std::string("S-BC-") + method;
-    auto e = newEntry(2, number.c_str(), "S");
-    e.inv.JobID = "J1";
-    e.inv.CostCode = "100M";
-    e.inv.ApprovedAmount = amountOf(90000);   // the gross less the backcharge
-    e.inv.PreTaxAmount = amountOf(90000);
-    e.inv.BackChargeAccountType = "Job";
-    twkap::invoices::setBackchargeAccount(e.inv, {"J1", "100M", ""});
-    e.inv.BackCharged = amountOf(10000);
-    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
-    ASSERT_TRUE(postBatch().posted);
-    const uint32_t id = postedNo(number.c_str()).InvoiceID;
-    ASSERT_TRUE(select(id).done);
+    uint32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(paidBackchargedSubcontract(number, id));
     std::string why;
-    ASSERT_TRUE(checkRun(&why).posted) << why;
     settings([](SystemsRecord& s) {
       s.DefaultJobAccount = "";
       s.MissingAccountsAccount = "6000";
@@ -128,20 +135,9 @@ TEST_F(VoidMissingAccounts, AVoidOfTheCheckWhoseInvoiceIsRefusedPostsNothing) {
   for (const char* method : {"V", "B"}) {
     SCOPED_TRACE(pay::voidMethodText(method[0], false));
     const std::string number = std::string("S-GONE-") + method;
-    auto e = newEntry(2, number.c_str(), "S");
-    e.inv.JobID = "J1";
-    e.inv.CostCode = "100M";
-    e.inv.ApprovedAmount = amountOf(90000);   // the gross less the backcharge
-    e.inv.PreTaxAmount = amountOf(90000);
-    e.inv.BackChargeAccountType = "Job";
-    twkap::invoices::setBackchargeAccount(e.inv, {"J1", "100M", ""});
-    e.inv.BackCharged = amountOf(10000);
-    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
-    ASSERT_TRUE(postBatch().posted);
-    const uint32_t id = postedNo(number.c_str()).InvoiceID;
-    ASSERT_TRUE(select(id).done);
+    uint32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(paidBackchargedSubcontract(number, id));
     std::string why;
-    ASSERT_TRUE(checkRun(&why).posted) << why;
     pay::CheckVoid check;   // the check paying it (the first case's check stays paid)
     for (const auto& c : pay::voidableChecks(2))
       for (const auto& paid : pay::checkDetail(c).history)
