@@ -61,6 +61,20 @@ class Windows1099 : public form1099_test::PayerCompany {
     TagQue.free();
     CheckCompany::TearDown();
   }
+  // "Electronic" of the options window: the filing file of the tagged vendors made into `name` in the
+  // test's folder, and the window closed.
+  void fileElectronically(ui::Driver& d, ui::Screen& s, const std::string& name) {
+    d.onOpen("Electronic 1099", [&d, name, this](ui::Screen& e) {
+      e.type("?TransmitterCode", "AB12C");
+      e.type("?MOD:TargetFilename", name);
+      e.type("?MOD:TargetFolder", dir_.string());
+      d.onOpen("Generating 1099", [](ui::Screen&) {});
+      d.answer(1);
+      e.press("?Generate");
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
+  }
   static ExportedProcedure menuEntry() {
     for (const auto& p : exportedProcedures())
       if (p.group == "&Reports" && p.caption == "&1099 Forms") return p;
@@ -326,16 +340,7 @@ TEST_F(Windows1099, TheCountryOnTheVendorsFormMakesAForeignPayeeInTheFilingFile)
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
     s.press("?TagAll");
-    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
-      e.type("?TransmitterCode", "AB12C");
-      e.type("?MOD:TargetFilename", "abroad.txt");
-      e.type("?MOD:TargetFolder", dir_.string());
-      d.onOpen("Generating 1099", [](ui::Screen&) {});
-      d.answer(1);
-      e.press("?Generate");
-      e.press("?Cancel");
-    });
-    s.press("?Electronic");
+    fileElectronically(d, s, "abroad.txt");
     s.press("?Close");
   });
   menuEntry().run();
@@ -385,16 +390,7 @@ TEST_F(Windows1099, SpaceTagsARunOfRowsPastTheRowsInSight) {
     next = s.cell("?Browse:1", s.browse("?Browse:1").selected(), 3);
     EXPECT_NE(next, last) << "the highlight is on the next vendor";
     s.key("?Browse:1", ui::SpaceKey);
-    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
-      e.type("?TransmitterCode", "AB12C");
-      e.type("?MOD:TargetFilename", "run.txt");
-      e.type("?MOD:TargetFolder", dir_.string());
-      d.onOpen("Generating 1099", [](ui::Screen&) {});
-      d.answer(1);
-      e.press("?Generate");
-      e.press("?Cancel");
-    });
-    s.press("?Electronic");
+    fileElectronically(d, s, "run.txt");
     s.press("?Close");
   });
   menuEntry().run();
