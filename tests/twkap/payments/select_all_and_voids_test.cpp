@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "records.h"
 #include "sql_books.h"
+#include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/shared/invoice_amounts.h"
 
 namespace payments_test {
@@ -741,6 +742,16 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
     }
     postHandPaymentsAlone(kToday);
     booksAgree("the parts paid");
+    // the waivers typed for each part and for the other checks
+    for (const std::string& check : {stem + ":1", stem, stem + ":2", stem + "2", std::string(t.other)}) {
+      APLienRecord w;
+      w.VendorID = 1;
+      w.CheckNumber = check;
+      w.JobID = "J1";
+      w.Amount = rt::Decimal::fromScaled(10000, 2);
+      std::string problem;
+      ASSERT_TRUE(lien::addWaiver(w, "ANN", problem)) << check << ": " << problem;
+    }
     queueListedVoid(1, stem + ":2", t.method);
     for (const auto& q : all<APVoidRecord>("APVoid"))
       if (q.Posted == 0) {
@@ -773,6 +784,10 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
       EXPECT_EQ(payablesOpenCents(stored(id)), 0) << id;
     }
     booksAgree("a check in parts voided");
+    std::set<std::string> waived;
+    for (const auto& w : all<APLienRecord>("APLien")) waived.insert(rt::clip(w.CheckNumber.str()));
+    for (const std::string& check : {stem + ":1", stem, stem + ":2"}) EXPECT_EQ(waived.count(check), 0u) << check << ": its waiver taken back";
+    for (const std::string& check : {stem + "2", std::string(t.other)}) EXPECT_EQ(waived.count(check), 1u) << check << ": another check's waiver";
     for (const auto& c : pay::voidableChecks(1))
       EXPECT_NE(c.checkNumber.substr(0, stem.size() + 1), stem + ":") << "nothing of the check left to void";
   }
