@@ -393,7 +393,8 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
     const char* method;
     uint32_t vendor;
     bool posted;
-  } cases[] = {{"V", 1, false}, {"R", 2, true}, {"", 3, false}};
+    bool later = false;   // the invoice of the closed year paid by a later check, the void of this year's check
+  } cases[] = {{"V", 1, false}, {"R", 2, true}, {"", 3, false}, {"V", 2, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
     db_.RemoveFile("APVoid");
@@ -414,19 +415,32 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
       EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
       continue;
     }
-    ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
     std::string why;
+    uint32_t voided = id;
+    if (c.later) {
+      voided = posted({.vendor = c.vendor}, {{10000}});
+      ASSERT_TRUE(pay::selectInvoice(script, voided, {}).done);
+      ASSERT_TRUE(checkRun(&why).posted) << why;
+    }
+    ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
     ASSERT_TRUE(checkRun(&why).posted) << why;
     const auto checks = pay::voidableChecks(c.vendor);
-    ASSERT_EQ(checks.size(), 1u);
+    ASSERT_EQ(checks.size(), c.later ? 2u : 1u);
     pay::CheckVoid v = checks[0];
+    for (const pay::CheckVoid& k : checks)
+      if (k.netCents == (c.later ? 10000 : 40000)) v = k;
     v.method = c.method;
     v.reason = "Printed twice";
     ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
     const PostingResult r = pay::postCheckVoids(script, 0);
     EXPECT_EQ(r.posted, c.posted) << r.problem;
     EXPECT_EQ(BadType.str(), c.posted ? "" : "!");
-    EXPECT_EQ(payablesOpenCents(stored(id)), c.posted ? 40000 : 0);
+    if (c.later) {
+      EXPECT_EQ(stored(voided).Voided, 1) << "this year's check and invoice voided";
+      EXPECT_EQ(cents(stored(id).Payments), 40000) << "the later check still pays last year's invoice";
+    } else {
+      EXPECT_EQ(payablesOpenCents(stored(id)), c.posted ? 40000 : 0);
+    }
     EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   }
 }
