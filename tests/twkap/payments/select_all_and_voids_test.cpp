@@ -394,7 +394,8 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
     uint32_t vendor;
     bool posted;
     bool later = false;   // the invoice of the closed year paid by a later check, the void of this year's check
-  } cases[] = {{"V", 1, false}, {"R", 2, true}, {"", 3, false}, {"V", 2, true, true}};
+    bool card = false;    // both paid by card
+  } cases[] = {{"V", 1, false}, {"R", 2, true}, {"", 3, false}, {"V", 2, true, true}, {"V", 3, true, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
     db_.RemoveFile("APVoid");
@@ -416,14 +417,27 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
       continue;
     }
     std::string why;
+    auto pay = [&](uint32_t invoice) {
+      pay::PayValues by;
+      if (c.card) {
+        by.kind = pay::Card;
+        by.handCheckDate = kToday;
+        by.handCheckAccount = "1000";
+        script.answers = {1};
+      }
+      ASSERT_TRUE(pay::selectInvoice(script, invoice, by).done);
+      if (c.card) {
+        postHandPaymentsAlone(kToday);
+      } else {
+        ASSERT_TRUE(checkRun(&why).posted) << why;
+      }
+    };
     uint32_t voided = id;
     if (c.later) {
       voided = posted({.vendor = c.vendor}, {{10000}});
-      ASSERT_TRUE(pay::selectInvoice(script, voided, {}).done);
-      ASSERT_TRUE(checkRun(&why).posted) << why;
+      pay(voided);
     }
-    ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
-    ASSERT_TRUE(checkRun(&why).posted) << why;
+    pay(id);
     const auto checks = pay::voidableChecks(c.vendor);
     ASSERT_EQ(checks.size(), c.later ? 2u : 1u);
     pay::CheckVoid v = checks[0];
