@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "records.h"
 #include "sql_books.h"
+#include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/shared/invoice_amounts.h"
 
 namespace payments_test {
@@ -392,7 +393,9 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
     const char* method;
     uint32_t vendor;
     bool posted;
-  } cases[] = {{"V", 1, false}, {"R", 2, true}, {"", 3, false}};
+    bool later = false;   // the invoice of the closed year paid by a later check, the void of this year's check
+    bool card = false;    // both paid by card
+  } cases[] = {{"V", 1, false}, {"R", 2, true}, {"", 3, false}, {"V", 2, true, true}, {"V", 3, true, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
     db_.RemoveFile("APVoid");
@@ -413,19 +416,45 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
       EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
       continue;
     }
-    ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
     std::string why;
-    ASSERT_TRUE(checkRun(&why).posted) << why;
+    auto pay = [&](uint32_t invoice) {
+      pay::PayValues by;
+      if (c.card) {
+        by.kind = pay::Card;
+        by.handCheckDate = kToday;
+        by.handCheckAccount = "1000";
+        script.answers = {1};
+      }
+      ASSERT_TRUE(pay::selectInvoice(script, invoice, by).done);
+      if (c.card) {
+        postHandPaymentsAlone(kToday);
+      } else {
+        ASSERT_TRUE(checkRun(&why).posted) << why;
+      }
+    };
+    uint32_t voided = id;
+    if (c.later) {
+      voided = posted({.vendor = c.vendor}, {{10000}});
+      pay(voided);
+    }
+    pay(id);
     const auto checks = pay::voidableChecks(c.vendor);
-    ASSERT_EQ(checks.size(), 1u);
+    ASSERT_EQ(checks.size(), c.later ? 2u : 1u);
     pay::CheckVoid v = checks[0];
+    for (const pay::CheckVoid& k : checks)
+      if (k.netCents == (c.later ? 10000 : 40000)) v = k;
     v.method = c.method;
     v.reason = "Printed twice";
     ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
     const PostingResult r = pay::postCheckVoids(script, 0);
     EXPECT_EQ(r.posted, c.posted) << r.problem;
     EXPECT_EQ(BadType.str(), c.posted ? "" : "!");
-    EXPECT_EQ(payablesOpenCents(stored(id)), c.posted ? 40000 : 0);
+    if (c.later) {
+      EXPECT_EQ(stored(voided).Voided, 1) << "this year's check and invoice voided";
+      EXPECT_EQ(cents(stored(id).Payments), 40000) << "the later check still pays last year's invoice";
+    } else {
+      EXPECT_EQ(payablesOpenCents(stored(id)), c.posted ? 40000 : 0);
+    }
     EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   }
 }
@@ -741,6 +770,16 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
     }
     postHandPaymentsAlone(kToday);
     booksAgree("the parts paid");
+    // the waivers typed for each part and for the other checks
+    for (const std::string& check : {stem + ":1", stem, stem + ":2", stem + "2", std::string(t.other)}) {
+      APLienRecord w;
+      w.VendorID = 1;
+      w.CheckNumber = check;
+      w.JobID = "J1";
+      w.Amount = rt::Decimal::fromScaled(10000, 2);
+      std::string problem;
+      ASSERT_TRUE(lien::addWaiver(w, "ANN", problem)) << check << ": " << problem;
+    }
     queueListedVoid(1, stem + ":2", t.method);
     for (const auto& q : all<APVoidRecord>("APVoid"))
       if (q.Posted == 0) {
@@ -773,6 +812,10 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
       EXPECT_EQ(payablesOpenCents(stored(id)), 0) << id;
     }
     booksAgree("a check in parts voided");
+    std::set<std::string> waived;
+    for (const auto& w : all<APLienRecord>("APLien")) waived.insert(rt::clip(w.CheckNumber.str()));
+    for (const std::string& check : {stem + ":1", stem, stem + ":2"}) EXPECT_EQ(waived.count(check), 0u) << check << ": its waiver taken back";
+    for (const std::string& check : {stem + "2", std::string(t.other)}) EXPECT_EQ(waived.count(check), 1u) << check << ": another check's waiver";
     for (const auto& c : pay::voidableChecks(1))
       EXPECT_NE(c.checkNumber.substr(0, stem.size() + 1), stem + ":") << "nothing of the check left to void";
   }
