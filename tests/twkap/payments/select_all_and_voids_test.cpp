@@ -212,6 +212,15 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
 
 class Voids : public PayCompany {
  public:
+  // Opens ("O") or closes ("C") a fiscal period of the ledger.
+  static void setPeriod(uint16_t period, const char* status) {
+    db::Buffer<GLFiscalRecord> f("GLFiscal");
+    db::Access<GLFiscalRecord> a(f);
+    f.FiscalPeriod = period;
+    ASSERT_EQ(a.Fetch(GLFiscalRecord::KeyFiscalPeriodUp), db::Level::Benign);
+    f.Status = status;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
   struct Snapshot {
     long long open, balance, payments;
     long journal;
@@ -337,20 +346,12 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));   // not twice
   EXPECT_NE(why.find("already being voided"), std::string::npos);
   // the period the payment was posted in closed meanwhile: nothing is voided
-  auto setPeriod = [](const char* status) {
-    db::Buffer<GLFiscalRecord> f("GLFiscal");
-    db::Access<GLFiscalRecord> a(f);
-    f.FiscalPeriod = 1;
-    ASSERT_EQ(a.Fetch(GLFiscalRecord::KeyFiscalPeriodUp), db::Level::Benign);
-    f.Status = status;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  };
-  setPeriod("C");
+  setPeriod(1, "C");
   PostingResult closed = pay::postCheckVoids(script, 0);
   EXPECT_FALSE(closed.posted);
   EXPECT_EQ(BadType.str(), "!");
   EXPECT_EQ(now(id, 1).open, 0);
-  setPeriod("O");
+  setPeriod(1, "O");
   PostingResult r = pay::postCheckVoids(script, 0);
   ASSERT_TRUE(r.posted) << r.problem;
   const Snapshot after = now(id, 1);
@@ -381,14 +382,6 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
 // resets the invoice to 'Open' ("R") touches the check's period alone and is posted. An unpaid
 // invoice voided by invoice voiding ("" here) is refused the same.
 TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
-  auto setPeriod = [](uint16_t period, const char* status) {
-    db::Buffer<GLFiscalRecord> f("GLFiscal");
-    db::Access<GLFiscalRecord> a(f);
-    f.FiscalPeriod = period;
-    ASSERT_EQ(a.Fetch(GLFiscalRecord::KeyFiscalPeriodUp), db::Level::Benign);
-    f.Status = status;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  };
   const struct {
     const char* method;
     uint32_t vendor;
@@ -727,14 +720,6 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
 // check in parts ("8102:1"). Voiding the invoices too waits while a part's invoice was posted in a
 // period that is closed now.
 TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
-  auto setPeriod = [](uint16_t period, const char* status) {
-    db::Buffer<GLFiscalRecord> f("GLFiscal");
-    db::Access<GLFiscalRecord> a(f);
-    f.FiscalPeriod = period;
-    ASSERT_EQ(a.Fetch(GLFiscalRecord::KeyFiscalPeriodUp), db::Level::Benign);
-    f.Status = status;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  };
   const struct {
     const char* stem;
     const char* method;
