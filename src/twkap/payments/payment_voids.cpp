@@ -50,10 +50,9 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
     });
     // The parts of a check numbered "1001:1", "1001:2" ... (and "1001" itself) are one entry,
     // shown under the highest part's number.
-    const auto stem = [](const std::string& n) { return n.substr(0, n.find(':')); };
     if (!card && it == out.end())
       for (auto e = out.begin(); e != out.end(); ++e) {
-        if (e->vendorId != inv.buf.VendorID || e->checkNumber == "Card" || stem(e->checkNumber) != stem(check)) continue;
+        if (e->vendorId != inv.buf.VendorID || e->checkNumber == "Card" || checkStem(e->checkNumber) != checkStem(check)) continue;
         const bool part = check.find(':') != std::string::npos;
         if (part && (e->checkNumber.find(':') == std::string::npos || e->checkNumber < check)) e->checkNumber = check;
         if (part || e->checkNumber.find(':') != std::string::npos) {
