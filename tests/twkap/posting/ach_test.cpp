@@ -166,6 +166,10 @@ TEST(AchFile, MissingOrWrongBankSettingsAreNamed) {
   EXPECT_TRUE(validRouting("021000021"));
   EXPECT_FALSE(validRouting("02100002"));
   EXPECT_FALSE(validRouting("02100002x"));
+  // nine digits and no other length, whatever the weighted sum of what is there
+  EXPECT_FALSE(validRouting("02100002E")) << "a letter whose code would balance the check digit";
+  EXPECT_FALSE(validRouting("00000004")) << "eight digits";
+  EXPECT_FALSE(validRouting("0210000210")) << "ten digits";
 }
 
 // Every amount is written whole or the file is not made: an entry holds ten digits of cents, a

@@ -35,6 +35,7 @@ TEST(TermsDates, EveryKindOfTerms) {
       {"on the cut-off stays", 3, 20, 2021, {'D', 15, 20}, "2021-04-15", "2021-04-15"},
       {"after the cut-off", 3, 25, 2021, {'D', 15, 20}, "2021-05-15", "2021-05-15"},
       {"after the cut-off, held to the month's end", 12, 25, 2020, {'D', 31, 20}, "2021-02-28", "2021-02-28"},
+      {"November's next month is December of its year", 11, 10, 2021, {'D', 31, 0}, "2021-12-31", "2021-12-31"},
       {"December rolls into next year", 12, 10, 2021, {'D', 5, 0}, "2022-01-05", "2022-01-05"},
       {"November past the cut-off rolls into January", 11, 28, 2021, {'D', 5, 20}, "2022-01-05", "2022-01-05"},
       {"another month kind counts as a day of the month; no discount", 1, 15, 2021, {'M', 10, 0}, "2021-02-10", "none"},
