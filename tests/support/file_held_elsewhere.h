@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "db/file.h"
@@ -63,5 +64,15 @@ class FileHeldElsewhere {
   pid_t pid_ = 0;
   bool held_ = false;
 };
+
+// A write probe under which the other station lets go at the moment the operation writes, if it
+// writes at all; with `letGo` false, no probe.
+inline db::WriteProbe letGoAsItWrites(std::optional<FileHeldElsewhere>& other, bool letGo) {
+  if (!letGo) return {};
+  return [&other](const std::string&, const char*) {
+    other->release();
+    return true;
+  };
+}
 
 }  // namespace twk_test

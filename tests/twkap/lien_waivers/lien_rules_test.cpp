@@ -582,11 +582,7 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
       other.emplace(path());
       ASSERT_TRUE(other->held());
     }
-    // the other station lets go at the moment the save writes, if it writes at all
-    db::WriteProbe was = db::setWriteProbe(c.held != LetGoAsItWrites ? db::WriteProbe{} : [&](const std::string&, const char*) {
-      other->release();
-      return true;
-    });
+    db::WriteProbe was = db::setWriteProbe(twk_test::letGoAsItWrites(other, c.held == LetGoAsItWrites));
     EXPECT_EQ(lien::saveWaiver(*mine, c.user, problem, read), c.saves) << problem;
     db::setWriteProbe(was);
     other.reset();

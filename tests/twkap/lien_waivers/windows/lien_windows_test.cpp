@@ -730,11 +730,7 @@ TEST_F(LienWindows, EachTypesDesignedFormKeepsItsOwnFile) {
       other.emplace(path());
       ASSERT_TRUE(other->held());
     }
-    // the other station lets go at the moment the save writes, if it writes at all
-    db::WriteProbe was = db::setWriteProbe(c.held != LetGoAsItWrites ? db::WriteProbe{} : [&](const std::string&, const char*) {
-      other->release();
-      return true;
-    });
+    db::WriteProbe was = db::setWriteProbe(twk_test::letGoAsItWrites(other, c.held == LetGoAsItWrites));
     const std::string told = lien::saveSettings(changed, c.user ? std::string(c.user) : UserID.str(), DataPath.str());
     db::setWriteProbe(was);
     other.reset();
