@@ -689,6 +689,7 @@ TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
     EXPECT_EQ(d.text("?Distribution1"), "Job 1001 (Job 1001)");
     EXPECT_EQ(d.text("?Distribution2").rfind("Cost Code 010100L (", 0), 0u) << d.text("?Distribution2");
     EXPECT_TRUE(d.hidden("?LocationRow"));
+    EXPECT_TRUE(d.hidden("?SerialGroup")) << "a job line takes no serial numbers";
     d.press("?Cancel");
   });
   POD = lines[0];
@@ -727,6 +728,8 @@ TEST_F(Windows, TheReceivedQuantityAndWhereTheStockGoes) {
       {"the item's location and area", "", "", "", "1", "", "MAIN", "A1", "12"},
       {"below zero", "", "", "", "-1", "Invalid Quantity", "MAIN", "A1", "0"},
       {"lowered to nothing", "", "", "1", "0", "", "MAIN", "A1", "0"},
+      // what an earlier packing slip brought is not taken back by this one's quantity below zero
+      {"below zero after an earlier slip", "", "", "1 earlier", "-1", "Invalid Quantity", "MAIN", "A1", "12"},
   };
   for (const auto& c : cases) {
     PODetailRecord line = itemLine("BOLT", "2", "24", 30);
@@ -754,8 +757,10 @@ TEST_F(Windows, TheReceivedQuantityAndWhereTheStockGoes) {
       ReconcilePODetail1();
       EXPECT_EQ(ui::GlobalResponse, *refusal ? ui::RequestCancelled : ui::RequestCompleted) << c.what;
     };
-    if (*c.before) receive("0", c.before, "");
-    receive(*c.before ? c.before : "0", c.typed, c.refusal);
+    const std::string before = std::string(c.before).substr(0, std::string(c.before).find(' '));
+    const bool thisSlip = std::string(c.before).find("earlier") == std::string::npos;
+    if (!before.empty()) receive("0", before.c_str(), "");
+    receive(thisSlip && !before.empty() ? before.c_str() : "0", c.typed, c.refusal);
     EXPECT_EQ(binStock("BOLT", c.goesTo, c.goesToBin) - held, dec(c.received)) << c.what;
     EXPECT_EQ(onHand("BOLT") - onHandBefore, dec(c.received)) << c.what;
   }
