@@ -739,6 +739,7 @@ TEST_F(Windows, TheReceivedQuantityAndWhereTheStockGoes) {
     const Decimal held = binStock("BOLT", c.goesTo, c.goesToBin), onHandBefore = onHand("BOLT");
     auto receive = [&](const char* before, const char* typed, const char* refusal) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+        EXPECT_TRUE(d.hidden("?SerialGroup")) << "an item without serial numbers";
         const size_t told = drv.shown().size();
         d.type("?POD:QtyThisPackSlip", typed);
         if (*refusal) drv.answer(1);
