@@ -505,6 +505,7 @@ TEST_F(Windows, APackingSlipReceivesStock) {
   put("INBin", bin);
   drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 2).rfind("Acme Supply", 0), 0u) << "the PO's vendor: " << s.cell("?Browse:1", 1, 2);
     drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
         EXPECT_EQ(d.text("?POD:LocationID"), "MAIN") << "the item's default location";
@@ -740,6 +741,7 @@ TEST_F(Windows, TheReceivedQuantityAndWhereTheStockGoes) {
     auto receive = [&](const char* before, const char* typed, const char* refusal) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
         EXPECT_TRUE(d.hidden("?SerialGroup")) << "an item without serial numbers";
+        EXPECT_EQ(d.text("?POD:QtyInvoiced").find("2.00"), std::string::npos) << "nothing invoiced of the 2 ordered";
         const size_t told = drv.shown().size();
         d.type("?POD:QtyThisPackSlip", typed);
         if (*refusal) drv.answer(1);
@@ -774,7 +776,9 @@ TEST_F(Windows, ThisPackSlipCountsOnlyTheLineReceived) {
   PODetailRecord text;
   text.TextFlag = 1;
   text.Description = "Deliver to the back gate";
-  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30), itemLine("BOLT", "3", "36", 30), text});
+  PODetailRecord first = itemLine("BOLT", "2", "24", 30);
+  first.Description = "Anchor bolts, hot-dip galvanised, 5/8 x 10";   // longer than half the column's room
+  const uint32_t id = newPO({first, itemLine("BOLT", "3", "36", 30), text});
   // an earlier packing slip brought one box of the second line
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
     d.type("?POD:QtyThisPackSlip", "1");
@@ -803,6 +807,7 @@ TEST_F(Windows, ThisPackSlipCountsOnlyTheLineReceived) {
       const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
       return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
     };
+    EXPECT_EQ(figure(1, 2), "Anchor bolts, hot-dip galvanised, 5/8 x 10");
     for (const auto& row : rows) {
       EXPECT_EQ(figure(row.row, 5), row.prior) << row.row;
       EXPECT_EQ(figure(row.row, 6), row.thisSlip) << row.row;
