@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <functional>
 
 #include "company_setup.h"
@@ -246,15 +247,38 @@ TEST_F(PostingCompany, RefusedPostingsWriteNothingAndSayWhy) {
 TEST_F(PostingCompany, RepeatingBatchPostsAgainUnderNewIds) {
   batch(1, 1);
   invoice(1, 1, {{"G/L Account", "5100", 1000}});
+  // paid by hand check as entered: each posting writes its payment and the payment's line share
+  const uint32_t paid = invoice(1, 2, {{"G/L Account", "5100", 600}});
+  prepaid(paid, 600, "2001", "1000");
   tag(1);
   ASSERT_TRUE(post(PostInvoiceBatches).posted);
   PostingResult again = post(PostInvoiceBatches);
   ASSERT_TRUE(again.posted) << again.problem;
   auto posted = all<APInvRecord>("APInv");
-  ASSERT_EQ(posted.size(), 2u);
-  EXPECT_NE(posted[0].InvoiceID, posted[1].InvoiceID);
-  EXPECT_EQ(count<APInvRecord>("APInvB"), 1);
+  ASSERT_EQ(posted.size(), 4u);
+  std::set<uint32_t> ids;
+  for (const auto& i : posted) ids.insert(i.InvoiceID);
+  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(count<APInvRecord>("APInvB"), 2);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  // each posting's payment with a share of its own, numbered by the store's numbering of shares:
+  // a share taken next by payment selection gets a number neither posting gave
+  const auto pays = all<APInvPmtRecord>("APInvPmt");
+  ASSERT_EQ(pays.size(), 2u);
+  const auto shares = all<APDetPmtRecord>("APDetPmt");
+  ASSERT_EQ(shares.size(), 2u);
+  std::set<uint32_t> paymentsShared;
+  for (const auto& s : shares) {
+    EXPECT_NE(s.RecordID, 0u);
+    EXPECT_EQ((long long)s.AmountPaid.raw(), 600);
+    paymentsShared.insert(s.APIPID);
+  }
+  EXPECT_NE(shares[0].RecordID, shares[1].RecordID);
+  EXPECT_EQ(paymentsShared, (std::set<uint32_t>{pays[0].RecordID, pays[1].RecordID}));
+  db::Buffer<APDetPmtRecord> next("APDetPmt");
+  db::Access<APDetPmtRecord> nextFile(next);
+  ASSERT_EQ(nextFile.TryPrimeAutoInc(), db::Level::Benign);
+  EXPECT_GT(uint32_t(next.RecordID), std::max(uint32_t(shares[0].RecordID), uint32_t(shares[1].RecordID)));
 }
 
 // A vendor whose batch holds only an invoice prepaid in full owes no more than before, but has paid:
