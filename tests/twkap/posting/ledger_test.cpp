@@ -545,6 +545,79 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
   EXPECT_EQ(CloseAll, 9);
   EXPECT_NE(shown.back().text.find("Vendor 1 has a balance of 1.00 but open invoices of 0.00."), std::string::npos)
       << shown.back().text;
+  // Each disagreement the data check finds stops the check run and is said as what it is; the
+  // ledger rows that make it are taken away again after each case.
+  v.CurrentBalance = centsAmount(0);
+  ASSERT_EQ(a.Update(), db::Level::Benign);
+  struct Row {
+    int32_t journal;
+    const char* account;
+    const char* dc;
+    long long cents;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::vector<const char*> says;   // each a line of the message
+    std::vector<const char*> saysNot = {};
+    std::function<void(SystemsRecord&)> settings = {};
+  };
+  auto journals = [](int from, int n) {
+    std::vector<Row> rows;
+    for (int j = from; j < from + n; ++j) rows.push_back({j, "5100", "D", 100});
+    return rows;
+  };
+  const Case cases[] = {
+      {"the last journal out of balance", {{700, "5100", "D", 100}}, {"|Journal 700 is out of balance by 1.00."}},
+      // two journals out of balance by amounts that together make nothing are each named
+      {"two journals", {{701, "5100", "D", 100}, {702, "5100", "C", 100}, {703, "5100", "D", 50}, {703, "6000", "C", 50}},
+       {"|Journal 701 is out of balance by 1.00.", "|Journal 702 is out of balance by -1.00."}, {"Journal 703"}},
+      {"the payables account", {{704, "5100", "D", 250}, {704, "2000", "C", 250}},
+       {"|The payables accounts hold 2.50 but the open invoices 0.00."}},
+      {"the payables control account", {{705, "5100", "D", 300}, {705, "2010", "C", 300}},
+       {"|The payables accounts hold 3.00 but the open invoices 0.00."}, {}, [](SystemsRecord& s) { s.APControlAccount = "2010"; }},
+      {"an account no payables account", {{706, "5100", "D", 300}, {706, "2010", "C", 300}}, {}, {"payables", "Journal"}},
+      // five named, the rest counted
+      {"seven journals", journals(710, 7),
+       {"|Journal 710 is out of balance by 1.00.", "|Journal 714 is out of balance by 1.00.", "|(2 more)"}, {"Journal 715"}},
+  };
+  uint32_t nextRow = 900;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> added;
+    for (const Row& r : c.rows) {
+      GLTransRecord g;
+      g.RecordID = nextRow++;
+      g.JournalNo = r.journal;
+      g.Account = r.account;
+      g.DebitCredit = r.dc;
+      g.Amount = centsAmount(r.cents);
+      g.TransDate = kToday;
+      put("GLTrans", g);
+      added.push_back(g.RecordID);
+    }
+    if (c.settings) {
+      twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, c.settings);
+    }
+    CloseAll = 0;
+    shown.clear();
+    suite::twkmisc::DATAINTEGRITYPROGRESS();
+    EXPECT_EQ(CloseAll, c.says.empty() ? 0 : 9);
+    const std::string text = shown.empty() ? std::string() : shown.back().text;
+    for (const char* s : c.says) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (const char* s : c.saysNot) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+    db::Buffer<GLTransRecord> g("GLTrans");
+    db::Access<GLTransRecord> rows(g);
+    for (uint32_t id : added) {
+      g.RecordID = id;
+      ASSERT_EQ(rows.Fetch(GLTransRecord::KeyRecordID), db::Level::Benign);
+      ASSERT_EQ(rows.Delete(), db::Level::Benign);
+    }
+    if (c.settings) {
+      twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                               [](SystemsRecord& s) { s.APControlAccount = ""; });
+    }
+  }
 }
 
 }  // namespace
