@@ -17,6 +17,7 @@
 #include "suite/posting_services.h"
 #include "twkap/shared/presence.h"
 #include "twkap/form1099/filing_file.h"
+#include "twkap/posting/ach_file.h"
 
 namespace posting_test {
 namespace {
@@ -370,7 +371,8 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
 }
 
 // A check run that cannot post writes nothing and says why: nothing printed, or its check date in
-// a period that is closed or that no period covers (its payments stay printed and unposted).
+// a period that is closed or that no period covers (its payments stay printed and unposted), or a
+// total of the posting too large to keep; the bank file of its electronic payments is not kept.
 TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
   struct Case {
     const char* name;
@@ -379,22 +381,33 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
     // the discount the check takes, the company's settings naming a discounts-taken account the
     // ledger no longer holds
     long long discount = 0;
+    bool eft = false;         // paid electronically (vendor 1's bank record saved first)
+    bool overflows = false;   // the vendor's totals too large for their fields as the posting writes them
   };
   const Case cases[] = {
       {"nothing printed", 0, "no printed checks"},
       {"closed period", rt::date(5, 1, 2025), "is closed"},
       {"no period", rt::date(5, 1, 2031), "No fiscal period covers 05/01/2031 ("},
       {"the discounts account gone from the ledger", kToday, "The account 4950 of A/P payment", 20},
+      {"an electronic payment whose vendor's totals are too large to keep", kToday, "would be too large to keep", 0, true, true},
   };
   auto discountsAccount = [](const char* account) {
     twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
                                              [&](SystemsRecord& s) { s.DiscountsTakenAccount = account; });
+  };
+  // the files of the bank file folder (those of the process's earlier runs among them)
+  auto bankFiles = [] {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(bankFileFolder(), ec)) names.insert(f.path().filename().string());
+    return names;
   };
   uint16_t id = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PostingResult r;
     Counts before = Counts::now();
+    const std::set<std::string> bankFilesBefore = bankFiles();
     if (!c.checkDate) {
       r = post(PostCheckRun);
     } else {
@@ -408,12 +421,18 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
       tag(id);
       ASSERT_TRUE(post(PostInvoiceBatches).posted);
       const uint32_t invoiceId = all<APInvRecord>("APInv").back().InvoiceID;
-      pendingPaymentOf(invoiceId, 1000 - c.discount, c.discount);
+      if (c.eft) bankAccount(1);
+      pendingPaymentOf(invoiceId, 1000 - c.discount, c.discount, c.eft);
       checks::CheckRunState& run = printedRun(3000 + id);
       run.CheckDate = c.checkDate;
       if (c.discount) discountsAccount("4950");
       before = Counts::now();
+      db::WriteProbe was = db::setWriteProbe([&](const std::string& file, const char*) {
+        if (c.overflows && file == "APVendor") throw rt::DecimalOverflow("The total 99999999999999.99 does not fit its field");
+        return true;
+      });
       const checks::RunCompletion done = checks::completeCheckRun(run, run.PayQueue, false);
+      db::setWriteProbe(was);
       discountsAccount("4900");
       r.posted = done.posted;
       r.problem = done.problem;
@@ -423,6 +442,7 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
     EXPECT_TRUE(Counts::now() == before);
     EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
     for (const auto& pay : all<APInvPmtRecord>("APInvPmt")) EXPECT_NE(pay.Posted, 1) << pay.CheckNo.str();
+    EXPECT_EQ(bankFiles(), bankFilesBefore) << "a bank file of the run is left";
     if (c.checkDate) {
       EXPECT_TRUE(checks::releaseChecks(checks::CheckRun().PayQueue));
     }
