@@ -141,12 +141,16 @@ TEST_F(AccountSetup, TheBankOfAnAccountIsKeptWithItsChecks) {
   BankDetails bank;
   bank.lines[0] = "First Builders Bank";
   bank.lines[1] = "Springfield";
+  bank.lines[2] = "400 Main Street";
+  bank.lines[3] = "Springfield, IL 62701";
   bank.routing = "011000015";
   bank.account = "1234-567 89";
   ASSERT_EQ(saveCheckSetup({"1010", "Magnetic", "", 0}, &bank), "");
   const BankDetails back = readBankDetails("1010");
   EXPECT_EQ(back.lines[0], "First Builders Bank");
   EXPECT_EQ(back.lines[1], "Springfield");
+  EXPECT_EQ(back.lines[2], "400 Main Street");
+  EXPECT_EQ(back.lines[3], "Springfield, IL 62701");
   EXPECT_EQ(back.routing, "011000015");
   EXPECT_EQ(back.account, "1234-567 89");
   ASSERT_EQ(saveCheckSetup({"1010", "9020", "", 0}), "");   // no bank given: kept
