@@ -107,6 +107,7 @@ TEST_F(Canada, TheCheckingAccountTakesTheBanksInstitutionAndTransitAndTheChequeP
     const char* typed;
     const char* stored;   // nullptr: refused, the number before kept
   } cases[] = {
+      {"", ""},                     // no number yet: nothing to read
       {"000400010", "000400010"},   // 0, institution 004, transit 00010
       {"123456789", nullptr},       // no leading zero: no Canadian routing number
       {"00010-004", "000400010"},   // as the cheque prints it
