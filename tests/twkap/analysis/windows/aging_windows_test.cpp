@@ -1152,5 +1152,107 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
   twk_test::setCompanyModes(false, true);
 }
 
+// On the standard report's printed page each figure stands under its own heading: an invoice's
+// amount, retainage, discount, fiscal period and reference right-aligned under theirs, its invoice
+// date under "Date"; a vendor's totals without the aging under the amount, retainage and discount
+// columns with the gross beside its label; with the aging by vendor, the paid row under the aging's
+// columns and the total paid beside its label. The figures are the report's own, all different, so
+// a figure in another's place shows.
+TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
+  const uint32_t held = posted({.vendor = 1, .approved = 1234567, .due = -45, .retention = 45600, .discount = 7800,
+                                .discountExpires = 10, .number = "PLACE-1"});
+  const uint32_t settled = posted({.vendor = 1, .approved = 90000, .due = -70, .number = "PLACE-2"});
+  paid(settled, 90000, "701", 3);
+  auto amount = [](long long c) {
+    const std::string t = rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2));
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
+  for (const bool agingByVendor : {false, true}) {
+    SCOPED_TRACE(agingByVendor ? "aging by vendor" : "vendor totals");
+    APLimitsRecord f = format();
+    f.ReportTitle = "Placed";
+    f.RetentionInApprovedAmount = agingByVendor;   // "Include Aging by Vendor"
+    f.LimitID = save(f);
+    const an::StandardReport standard = an::buildStandard(f, select(f), kToday);
+    ASSERT_EQ(standard.sections.size(), 1u);
+    ASSERT_EQ(standard.sections[0].vendors.size(), 1u);
+    const an::StandardVendor& v = standard.sections[0].vendors[0];
+    const an::StandardLine* line = nullptr;
+    for (const auto& l : v.lines)
+      if (l.invoiceId == held) line = &l;
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ((std::set<long long>{line->amount, line->retainage, line->discount}).size(), 3u);
+    ReportFilter = std::to_string(f.LimitID);
+    const std::string pdf = (dir_ / (agingByVendor ? "placed-aging.pdf" : "placed.pdf")).string();
+    expectPdf(pdf);
+    PrintAPAgingStandard();
+    const auto words = twk_test::pdfWords(pdf);
+    ASSERT_FALSE(words.empty());
+    auto word = [&](const char* text, const char* before = nullptr) -> const twk_test::PdfWord* {
+      for (size_t i = 0; i < words.size(); ++i)
+        if (words[i].text == text && (!before || (i > 0 && words[i - 1].text == before))) return &words[i];
+      return nullptr;
+    };
+    // the word on `row`'s line whose right (or left) edge is at `edge`
+    auto onRowOf = [&](const twk_test::PdfWord* row, double edge, bool left = false) {
+      if (row)
+        for (const auto& w : words)
+          if (&w != row && w.page == row->page && std::abs(w.y0 - row->y0) < 2 && std::abs((left ? w.x0 : w.x1) - edge) < 2)
+            return w.text;
+      return std::string("(nothing)");
+    };
+    auto beside = [&](const twk_test::PdfWord* label) {
+      const twk_test::PdfWord* best = nullptr;
+      for (const auto& w : words)
+        if (label && w.page == label->page && std::abs(w.y0 - label->y0) < 2 && w.x0 > label->x1 && (!best || w.x0 < best->x0)) best = &w;
+      return best ? best->text : std::string("(nothing)");
+    };
+    // the headings: "Amount" left of "Retainage" is the invoice amount's, right of it the discount's
+    const twk_test::PdfWord* retainage = word("Retainage");
+    ASSERT_NE(retainage, nullptr);
+    const twk_test::PdfWord *amountHead = nullptr, *discountHead = nullptr;
+    for (const auto& w : words)
+      if (w.text == "Amount" && w.page == retainage->page && std::abs(w.y0 - retainage->y0) < 2)
+        (w.x1 < retainage->x0 ? amountHead : discountHead) = &w;
+    ASSERT_NE(amountHead, nullptr);
+    ASSERT_NE(discountHead, nullptr);
+    const twk_test::PdfWord* period = word("Period");
+    const twk_test::PdfWord* ref = word("Ref");
+    ASSERT_TRUE(period && ref);
+    const twk_test::PdfWord* date = nullptr;   // the invoice date's "Date", left of "Due Date / Paid"
+    for (const auto& w : words)
+      if (w.text == "Date" && w.page == period->page && std::abs(w.y0 - period->y0) < 2 && (!date || w.x0 < date->x0)) date = &w;
+    ASSERT_NE(date, nullptr);
+    const twk_test::PdfWord* row = word("PLACE-1");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(onRowOf(row, amountHead->x1), amount(line->amount));
+    EXPECT_EQ(onRowOf(row, retainage->x1), amount(line->retainage));
+    EXPECT_EQ(onRowOf(row, discountHead->x1), amount(line->discount));
+    EXPECT_EQ(onRowOf(row, period->x1), std::to_string(line->fp));
+    EXPECT_EQ(onRowOf(row, ref->x1), std::to_string(held));
+    EXPECT_EQ(onRowOf(row, date->x0, true), rt::clip(rt::format((long long)line->invoiceDate, "@d01")));
+    if (!agingByVendor) {
+      const twk_test::PdfWord* totals = word("Totals:", "1");   // "(1) Vendor 1 Totals:"
+      ASSERT_NE(totals, nullptr);
+      EXPECT_EQ(onRowOf(totals, amountHead->x1), amount(v.amountTotal));
+      EXPECT_EQ(onRowOf(totals, retainage->x1), amount(v.retentionTotal));
+      EXPECT_EQ(onRowOf(totals, discountHead->x1), amount(v.discountTotal));
+      EXPECT_EQ(beside(word("Gross:", "Total")), amount(v.amountTotal + v.retentionTotal));
+      continue;
+    }
+    // the vendor's aging block: its paid row under the aging's captions, its total paid beside its label
+    const twk_test::PdfWord* paidRow = word("Invoices:", "Paid");
+    ASSERT_NE(paidRow, nullptr);
+    const twk_test::PdfWord* captions[5] = {word("Current"), word("days", "30"), word("days", "60"), word("days", "90"),
+                                            word("90", "over")};
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_NE(captions[i], nullptr) << i;
+      EXPECT_EQ(onRowOf(paidRow, captions[i]->x1), amount(v.group.paid[i])) << "column " << i;
+    }
+    EXPECT_EQ(beside(word("Paid:", "Total")), amount(v.group.totalPaid));
+    EXPECT_NE(v.group.totalPaid, v.group.netDue);
+  }
+}
+
 }  // namespace
 }  // namespace analysis_test
