@@ -231,6 +231,7 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   posted({.vendor = 1, .approved = 12000, .due = -40, .pending = 10000, .retention = 2000, .retentionToPost = 2000,
           .number = "SUM-1"});
   posted({.vendor = 2, .approved = 5000, .due = 5, .number = "SUM-2"});
+  vendorChanged(2, [](APVendorRecord& v) { v.VendorName = "Vendor 2 Harbor Glass & Mirror"; });   // thirty letters
   posted({.vendor = 3, .approved = 999, .number = "GONE-3"});
   vendorChanged(3, [](APVendorRecord& v) { v.Active = 0; });
   // vendor 1's insurance: printed only when the format asks for it
@@ -249,7 +250,7 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   APL = f;
   PRINTAPAGINGSERVER();
   const std::string text = twk_test::pdfText(pdf);
-  expectAll(text, {"Payables Aging Report Summary", "Vendor 1", "Vendor #", "Vendor 2", "Vendor Totals:",
+  expectAll(text, {"Payables Aging Report Summary", "Vendor 1", "Vendor #", "Vendor 2 Harbor Glass & Mirror", "Vendor Totals:",
                    "Amount Selected for Payment:", "120.00", "Grand Totals this Report:", "Total Selected for Payment:",
                    "150.00", "Paid Invoices:", "Active Vendors Only", "Format: Monday summary"});
   for (const char* absent : {"SUM-1", "SUM-2", "Vendor 3", "(1) Vendor 1"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
@@ -1159,8 +1160,9 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
 // columns and the total paid beside its label. The figures are the report's own, all different, so
 // a figure in another's place shows.
 TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
+  // without a job the number reaches over the job column: a long one prints whole on its one line
   const uint32_t held = posted({.vendor = 1, .approved = 1234567, .due = -45, .retention = 45600, .discount = 7800,
-                                .discountExpires = 10, .number = "PLACE-1"});
+                                .discountExpires = 10, .number = "PLACE-0001-WITHOUT-ANY-JOB"});
   const uint32_t settled = posted({.vendor = 1, .approved = 90000, .due = -70, .number = "PLACE-2"});
   paid(settled, 90000, "701", 3);
   auto amount = [](long long c) {
@@ -1223,7 +1225,7 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
     for (const auto& w : words)
       if (w.text == "Date" && w.page == period->page && std::abs(w.y0 - period->y0) < 2 && (!date || w.x0 < date->x0)) date = &w;
     ASSERT_NE(date, nullptr);
-    const twk_test::PdfWord* row = word("PLACE-1");
+    const twk_test::PdfWord* row = word("PLACE-0001-WITHOUT-ANY-JOB");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(onRowOf(row, amountHead->x1), amount(line->amount));
     EXPECT_EQ(onRowOf(row, retainage->x1), amount(line->retainage));
@@ -1252,6 +1254,41 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
     EXPECT_EQ(beside(word("Paid:", "Total")), amount(v.group.totalPaid));
     EXPECT_NE(v.group.totalPaid, v.group.netDue);
   }
+}
+
+// A co-payee's payments of several invoices: each row prints its own payment's vendor, invoice and
+// check, on the page as in the export.
+TEST_F(AgingWindows, EachCoPayeeRowPrintsItsOwnPayment) {
+  const uint32_t first = posted({.vendor = 1, .approved = 20000, .number = "JT-A"});
+  const uint32_t second = posted({.vendor = 2, .approved = 30000, .number = "JT-B"});
+  for (const auto& [invoice, check, amount] : {std::tuple{first, "8001", 15000LL}, std::tuple{second, "8002", 25000LL}}) {
+    pendingPayment(invoice, amount, 0, 0, check, kToday - 3, 3);
+    postHandPayments(kToday - 3);
+    booksAgree(std::string("check ") + check + " posted");
+  }
+  APLimitsRecord f = format();
+  f.ReportFormat = "Co";
+  f.LimitID = save(f);
+  const std::string pdf = (dir_ / "rows.pdf").string();
+  expectPdf(pdf);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  const std::string text = twk_test::pdfText(pdf);
+  auto lineOf = [&](const std::string& check) {
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);)
+      if (l.find(" " + check + " ") != std::string::npos) return l;
+    return std::string("(no line of check ") + check + ")";
+  };
+  struct Row { const char* check; const char* vendor; const char* invoice; const char* amount; };
+  for (const Row& r : {Row{"8001", "(1) Vendor 1", "JT-A", "150.00"}, Row{"8002", "(2) Vendor 2", "JT-B", "250.00"}}) {
+    const std::string line = lineOf(r.check);
+    for (const char* want : {r.vendor, r.invoice, r.amount}) EXPECT_NE(line.find(want), std::string::npos) << want << "\n" << line;
+  }
+  ReportFilter = std::to_string(f.LimitID);
+  const std::string exported = exportOf((dir_ / "rows.txt").string(), [] { PrintAPCoPay(); });
+  expectAll(exported, {"\t(1) Vendor 1\t\tJT-A\t", "\t8001\t", "\t150.00\r\n", "\t(2) Vendor 2\t\tJT-B\t", "\t8002\t",
+                       "\t250.00\r\n", "Vendor Total:\t400.00"});
 }
 
 }  // namespace
