@@ -108,6 +108,10 @@ TEST_F(Canada, TheCheckingAccountTakesTheBanksInstitutionAndTransitAndTheChequeP
     const char* stored;   // nullptr: refused, the number before kept
   } cases[] = {
       {"000400010", "000400010"},   // 0, institution 004, transit 00010
+      {"009990019", "009990019"},   // nines in the institution and the transit
+      {"19999-099", "009919999"},   // and as the cheque prints them
+      {"0004A0010", nullptr},       // a letter among the digits
+      {"00A10-004", nullptr},
       {"123456789", nullptr},       // no leading zero: no Canadian routing number
       {"00010-004", "000400010"},   // as the cheque prints it
       {"0004-00010", nullptr},
