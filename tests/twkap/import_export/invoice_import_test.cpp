@@ -769,6 +769,66 @@ TEST_F(ImportProcesses, NothingIsImportedIntoABatchWhileAnotherWorkstationPostsI
   wholeInvoices("the import after the posting");
 }
 
+// Only a posting that may write batch files holds an import back: a void (which copies invoices
+// back into a batch) refuses it as a posting of batches does, naming who holds the lock; a check
+// run under way lets the file land.
+TEST_F(ImportProcesses, OnlyAPostingThatWritesBatchesHoldsTheImportBack) {
+  struct Case {
+    const char* name;
+    PostOperation op;
+    const char* refusal;   // nullptr: the file lands
+  } cases[] = {
+      {"a void of invoices", PostOperation::InvoiceVoid,
+       "Batch 1 may be among the batches being posted. Right now Bob C. is voiding A/P Invoices."
+       "|Import the file into batch 1 when they are finished; nothing was imported."},
+      {"a void of checks, under the same lock's name", PostOperation::CheckVoid,
+       "Batch 1 may be among the batches being posted. Right now Bob C. is voiding A/P Invoices."
+       "|Import the file into batch 1 when they are finished; nothing was imported."},
+      {"a check run", PostOperation::CheckRun, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "HELD-" + std::to_string(++n);
+    InvoiceSource s = threeInvoices();
+    s.headerFile = file("held.csv", "1," + number + ",6/4/2026,3,12.5,5100,\"held\"\r\n");
+    const Preview p = previewInvoices(s, 1);
+    ASSERT_EQ(errorsOf(p), "");
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t bob = workstation("BOB", [&](std::string& told) {
+      twk_test::BuilderAnswers r;
+      PostingProtocol posting(c.op, r);
+      if (!posting.begin()) {
+        told = r.text();
+        return 2;
+      }
+      signal(ready[1]);
+      if (!waitFor(go[0])) return 4;   // the lock is held until the parent says so
+      posting.end();
+      return 0;
+    });
+    ASSERT_GE(bob, 0);
+    ASSERT_TRUE(waitFor(ready[0])) << said("BOB");
+    const long before = count<APInvBRecord>("APInvB");
+    const ImportOutcome o = importInvoices(answers, p, false);
+    signal(go[1]);
+    EXPECT_EQ(exitCode(bob), 0) << said("BOB");
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    if (c.refusal) {
+      EXPECT_FALSE(o.written);
+      EXPECT_EQ(o.problem, c.refusal);
+      EXPECT_EQ(count<APInvBRecord>("APInvB"), before);
+      EXPECT_EQ(countOf(number), 0);
+    } else {
+      EXPECT_TRUE(o.written) << o.problem;
+      EXPECT_EQ(countOf(number), 1);
+    }
+  }
+  wholeInvoices("the imports beside the other postings");
+}
+
 TEST_F(ImportProcesses, TwoWorkstationsImportingTheSameFileAtOnceLandItOnce) {
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
