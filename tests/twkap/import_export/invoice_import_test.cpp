@@ -634,8 +634,9 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
   EXPECT_EQ(merged, 1);
 
   // a row paid by check without a paid date is paid on its invoice date, from the row's own
-  // checking account before the batch's; its payment row the same; a row paid by card without an
-  // account is paid from the batch's credit card account
+  // checking account before the batch's; its payment row the same; a row paid by check without an
+  // account is paid from the batch's checking account before the company's; a row paid by card
+  // without an account is paid from the batch's credit card account
   {
     APBatchRecord b;
     twkap::invoices::primeBatch(b, false);
@@ -651,8 +652,12 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
                             {{'I', 0}, {'A', 0}, {'G', 0}, {'J', 0}, {'C', 0}, {'D', 0}});
   paid.headerFile = file("hp.txt", "id\tvendor\tno\tdate\ttype\ttax\ttotal\tpaid\tcheck\taccount\n"
                                    "9\t2\tPORTAL-3\t6/4/2026\tT\t0\t25.00\t\t5513\t1010\n"
-                                   "10\t2\tPORTAL-4\t6/4/2026\tT\t0\t15.00\t\tCard\t\n");
-  paid.detailFile = file("dp.txt", "9\t25.00\t5100\t\t\tpaid by check\n10\t15.00\t5100\t\t\tpaid by card\n");
+                                   "10\t2\tPORTAL-4\t6/4/2026\tT\t0\t15.00\t\tCard\t\n"
+                                   "11\t2\tPORTAL-5\t6/4/2026\tT\t0\t12.00\t\t5514\t\n");
+  paid.detailFile = file("dp.txt", "9\t25.00\t5100\t\t\tpaid by check\n10\t15.00\t5100\t\t\tpaid by card\n"
+                                   "11\t12.00\t5100\t\t\tpaid by check from the batch's account\n");
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                        [](SystemsRecord& s) { s.DefaultCheckingAccount = "1010"; });   // apart from the batch's
   Preview byCheck = previewInvoices(paid, 5);
   ASSERT_EQ(errorsOf(byCheck), "");
   ASSERT_TRUE(importInvoices(answers, byCheck, false).written);
@@ -682,6 +687,17 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
         }
     }
   EXPECT_TRUE(cardRow);
+  bool batchAccountRow = false;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "PORTAL-5") {
+      EXPECT_EQ(rt::clip(i.CheckingAccount.str()), "1000") << "the batch's checking account, not the company's";
+      for (const auto& pm : all<APInvPmBRecord>("APInvPmB"))
+        if (pm.InvoiceID == i.InvoiceID) {
+          batchAccountRow = true;
+          EXPECT_EQ(rt::clip(pm.CheckingAccount.str()), "1000");
+        }
+    }
+  EXPECT_TRUE(batchAccountRow);
 
   // the paid invoice carries its payment
   bool paymentFound = false;
