@@ -1,6 +1,7 @@
 // The batch list's Import and Export driven as a user drives them: a source made in the source form,
 // a preview with its error list, the import of the good rows into the highlighted batch, and the
 // export of the batch read back through the built-in source.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -403,6 +404,67 @@ TEST_F(ImportWindows, TheFileTypeShowsTheDetailFileItNeeds) {
   twkap::UpdateAPInvImport();
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
   EXPECT_EQ(storedSource(770).Skip, 0) << "cancelled";
+}
+
+// Each header-record box, the choice of one invoice per row and each file's name are kept where
+// they belong: saved by the form into the source's own fields, read from them into the settings a
+// preview runs with, and shown again as saved when the source is opened once more.
+TEST_F(ImportWindows, TheHeadingBoxesAndTheRowsChoiceAreKeptApart) {
+  struct Case {
+    const char* name;
+    int fileTypeRadio;    // 1 two files, 3 one record a row
+    bool headerHeading, detailHeading;
+    int perRowRadio;      // 1 one invoice per row, 2 one per vendor; 0 not chosen
+  } cases[] = {
+      {"the header file's heading only", 1, true, false, 0},
+      {"the detail file's heading only", 1, false, true, 0},
+      {"one invoice per row without a heading", 3, false, false, 1},
+      {"one invoice per vendor under a heading", 3, true, false, 2},
+  };
+  uint32_t id = 780;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    portalSource(++id, "C", "head.csv", "lines.csv", "I00V00#00###I00A00");
+    drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
+      f.choose("?JCL:Skip", c.fileTypeRadio);
+      if (c.perRowRadio) f.choose("?JCL:TypeE", c.perRowRadio);
+      f.check("?JCL:TypeB", c.headerHeading);
+      if (c.fileTypeRadio == 1) {
+        f.choose("?Sheet", 2);
+        f.check("?JCL:TypeL", c.detailHeading);
+      }
+      f.press("?OK");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    twkap::UpdateAPInvImport();
+    ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+    const bool perRow = c.perRowRadio == 1;
+    const JCLimitsRecord saved = storedSource(id);
+    EXPECT_EQ(saved.TypeB, c.headerHeading ? 1 : 0);
+    EXPECT_EQ(saved.TypeL, c.detailHeading ? 1 : 0);
+    EXPECT_EQ(saved.TypeE, perRow ? 1 : 0);
+    const auto sources = ie::invoiceSources();
+    const auto s = std::find_if(sources.begin(), sources.end(), [&](const auto& x) { return x.limitId == id; });
+    ASSERT_NE(s, sources.end());
+    EXPECT_EQ(s->headerHeading, c.headerHeading);
+    EXPECT_EQ(s->detailHeading, c.detailHeading);
+    EXPECT_EQ(s->onePerRow, perRow);
+    EXPECT_EQ(std::filesystem::path(s->headerFile).filename().string(), "head.csv");
+    EXPECT_EQ(std::filesystem::path(s->detailFile).filename().string(), "lines.csv");
+    // opened again and saved as it shows: the same fields
+    twkap::JCL.clear();
+    twkap::JCL.LimitID = id;
+    ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+    drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) { f.press("?OK"); });
+    ui::GlobalRequest = ui::ChangeRecord;
+    twkap::UpdateAPInvImport();
+    const JCLimitsRecord again = storedSource(id);
+    EXPECT_EQ(again.TypeB, saved.TypeB);
+    EXPECT_EQ(again.TypeL, saved.TypeL);
+    EXPECT_EQ(again.TypeE, saved.TypeE);
+    EXPECT_EQ(again.Skip, saved.Skip);
+  }
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
 }
 
 // The item dialog's Cancel applies nothing, to a changed row or to a new one; leaving "Fixed
