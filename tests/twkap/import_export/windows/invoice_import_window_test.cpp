@@ -312,6 +312,44 @@ TEST_F(ImportWindows, TheBuiltInAndTheReservedSourceOpenWithTheirLocks) {
   EXPECT_EQ(reserved.FieldLayout.str(), "I00V00#00###I00A00G00");
 }
 
+// Deleting a user's source asks first: No keeps it, Yes deletes it; the built-in source is never
+// deleted.
+TEST_F(ImportWindows, DeletingASourceAsksFirstAndNoKeepsIt) {
+  portalSource(790, "C", "head.csv", "lines.csv", "I00V00#00###I00A00");
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      struct Case {
+        const char* source;
+        const char* answer;
+        const char* shown;   // the message's title
+        bool kept;
+      } cases[] = {
+          {"Portal", "&No", "Confirm Delete", true},
+          {ie::kBuiltInSourceName, "&OK", "Cannot Delete", true},
+          {"Portal", "&Yes", "Confirm Delete", false},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.answer);
+        const std::size_t before = drv.shown().size();
+        w.select("?LIST", rowOf(w, c.source));
+        drv.answer(c.answer);
+        w.press("?DELETE");
+        ASSERT_EQ(drv.shown().size(), before + 1);
+        EXPECT_NE(drv.shown().back().find(std::string("|") + c.shown + "|"), std::string::npos) << drv.shown().back();
+        EXPECT_EQ(rowOf(w, c.source) != 0, c.kept);
+        const auto sources = ie::invoiceSources();
+        EXPECT_EQ(std::count_if(sources.begin(), sources.end(), [&](const auto& s) { return s.title == c.source; }), c.kept ? 1 : 0);
+      }
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+}
+
 TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
   portalSource(700, "F", "head.txt", "", "I05V04#10###I05A09");
   drv.onOpen("View Record", [&](ui::Screen& f) {
