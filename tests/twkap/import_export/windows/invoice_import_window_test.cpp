@@ -350,6 +350,59 @@ TEST_F(ImportWindows, DeletingASourceAsksFirstAndNoKeepsIt) {
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
 }
 
+// A source whose file is not there: No, or a file dialog cancelled, previews nothing and keeps the
+// name the source holds; Yes with a file chosen keeps the new name in the source and previews it.
+TEST_F(ImportWindows, ASourcesMissingFileIsReplacedOnlyWhenAnotherIsChosen) {
+  JCLimitsRecord r;
+  r.LimitID = 795;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Portal";
+  r.PrintOrder = "C";
+  r.Skip = 2;
+  r.TypeE = 1;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = (dir() / "gone.csv").string();
+  r.FieldLayout = "V00#00D00A00G00N00###";
+  put("JCLimits", r);
+  const std::string gone = (dir() / "gone.csv").string();
+  const std::string found = file("found.csv", "1,\"F-1\",6/1/2026,12.50,5100,\"paint\"\r\n");
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", rowOf(w, "Portal"));
+      struct Case {
+        const char* name;
+        const char* answer;
+        const char* chosen;   // nullptr: no file dialog
+        const std::string& kept;
+        std::size_t rows;
+      } cases[] = {
+          {"No", "&No", nullptr, gone, 0},
+          {"the file dialog cancelled", "&Yes", "", gone, 0},
+          {"another file chosen", "&Yes", found.c_str(), found, 1},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = drv.shown().size();
+        drv.answer(c.answer);
+        if (c.chosen) drv.answerFile(c.chosen);
+        w.press("?PREVIEW");
+        ASSERT_GT(drv.shown().size(), before);
+        EXPECT_NE(drv.shown()[before].find("|Select New Filename|"), std::string::npos) << drv.shown()[before];
+        EXPECT_EQ(storedSource(795).NameFrom.str(), c.kept);
+        EXPECT_EQ(w.rows("?LIST1").size(), c.rows);
+        EXPECT_EQ(w.disabled("?IMPORT"), c.rows == 0);
+      }
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_TRUE(invoicesOf(1).empty()) << "previewed, never imported";
+}
+
 TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
   portalSource(700, "F", "head.txt", "", "I05V04#10###I05A09");
   drv.onOpen("View Record", [&](ui::Screen& f) {
@@ -588,6 +641,59 @@ TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
 }
 
 // An invoice paid by check is imported with its payment; the batch's export leaves it out and says so.
+// A file of that name exists: No to "Replace File" leaves it as it was and exports nothing; Yes
+// replaces it with the batch.
+TEST_F(ImportWindows, NoToReplacingAnExistingFileLeavesItAsItWas) {
+  twkap::invoices::TradeEntry e;
+  e.inv.BatchNo = "1";
+  e.inv.VendorID = 1;
+  e.inv.Type = "T";
+  e.inv.InvoiceNo = "R-1";
+  e.inv.InvoiceDate = d(6, 1, 2026);
+  APDetBRecord l;
+  l.DetailType = "G/L Account";
+  l.ControlAccount = "5100";
+  l.Amount = dec("12.00");
+  l.TotalAmount = dec("12.00");
+  e.lines.push_back(l);
+  twkap::invoices::totalsFromLines(e);
+  Script script;
+  ASSERT_TRUE(twkap::invoices::storeTradeEntry(script, e));
+  const std::string path = file("there.csv", "kept as it was\r\n");
+  const auto text = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+      x.type("?ExportFilename", path);
+      x.check("?PreviewFile", false);
+      struct Case {
+        const char* answer;
+        bool replaced;
+      } cases[] = {{"&No", false}, {"&Yes", true}};
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::size_t before = drv.shown().size();
+        drv.answer(c.answer);
+        if (c.replaced) drv.answer(1);   // "Export Process Complete"
+        x.press("?Proceed");
+        ASSERT_GT(drv.shown().size(), before);
+        EXPECT_NE(drv.shown()[before].find("|Replace File|"), std::string::npos) << drv.shown()[before];
+        EXPECT_EQ(text() == "kept as it was\r\n", !c.replaced) << text();
+        EXPECT_EQ(text().find("R-1") != std::string::npos, c.replaced) << text();
+        EXPECT_EQ(shownText("Export Process Complete"), c.replaced);
+      }
+      x.press("?Cancel");
+    });
+    list.press("?EXPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+}
+
 TEST_F(ImportWindows, TheExportLeavesOutAnInvoicePaidByCheckAndSaysSo) {
   checkingAccount("1010", "Operating", 100);
   ie::InvoiceSource s;
