@@ -196,6 +196,46 @@ TEST_F(ImportWindows, ClosingTheErrorListImportsNothing) {
   EXPECT_TRUE(invoicesOf(1).empty());
 }
 
+// Closing or cancelling the error list of a file that also holds a good row previews nothing:
+// Import stays off and the good row is not written.
+TEST_F(ImportWindows, CancellingTheErrorListLeavesTheGoodRowsOut) {
+  JCLimitsRecord r;
+  r.LimitID = 510;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Mixed";
+  r.PrintOrder = "C";
+  r.Skip = 2;
+  r.TypeE = 1;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = file("mixed.csv", "1,\"G-1\",6/1/2026,5,5100,\"good\"\r\n9,\"B-1\",6/1/2026,5,5100,\"no such vendor\"\r\n");
+  r.FieldLayout = "V00#00D00A00G00N00###";
+  put("JCLimits", r);
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", w.cell("?LIST", 1, 1) == "Mixed" ? 1 : 2);
+      for (const char* way : {"close box", "?Cancel"}) {
+        SCOPED_TRACE(way);
+        drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) {
+          if (std::string(way) == "close box")
+            e.close();
+          else
+            e.press(way);
+        });
+        w.press("?PREVIEW");
+        EXPECT_TRUE(w.rows("?LIST1").empty());
+        EXPECT_TRUE(w.disabled("?IMPORT"));
+      }
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_TRUE(invoicesOf(1).empty());
+}
+
 TEST_F(ImportWindows, TheExportedBatchImportsBackThroughTheBuiltInSource) {
   twkap::invoices::TradeEntry e;
   e.inv.BatchNo = "1";
