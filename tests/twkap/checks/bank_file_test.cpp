@@ -361,6 +361,10 @@ TEST_F(BankFile, TheFileMadeAgainPaysOnlyWhatTheLedgerHolds) {
          setLine(0, 0, 2);
        },
        j, "of the record of what the run paid repeats an entry of another line"},
+      {"vendor 2's posted transfer grown to 50,000.00, the run's record and the ledger still 250.00",
+       [&] { setPaid(transferOf[2], 5000000); }, [&] { setPaid(transferOf[2], 25000); }, j,
+       "to vendor 2, account ending 2345, routing 011000015, from checking account 1000: the run paid 250.00; its posted payments "
+       "now pay 50,000.00 (payment "},
       {"vendor 2's transfer and its line grown to 50,000.00, the ledger drawing 250.00",
        [&] {
          setPaid(transferOf[2], 5000000);
