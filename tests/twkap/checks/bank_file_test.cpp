@@ -365,6 +365,10 @@ TEST_F(BankFile, TheFileMadeAgainPaysOnlyWhatTheLedgerHolds) {
        [&] { setPaid(transferOf[2], 5000000); }, [&] { setPaid(transferOf[2], 25000); }, j,
        "to vendor 2, account ending 2345, routing 011000015, from checking account 1000: the run paid 250.00; its posted payments "
        "now pay 50,000.00 (payment "},
+      {"an originating bank routing number set since the run that is no routing number",
+       [&] { update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHOriginRouting = "123000221"; }); },
+       [&] { update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHOriginRouting = ""; }); }, j,
+       "the originating bank routing number (Company Settings, Banking tab) is not a routing number"},
       {"vendor 2's transfer and its line grown to 50,000.00, the ledger drawing 250.00",
        [&] {
          setPaid(transferOf[2], 5000000);
