@@ -122,6 +122,10 @@ class BankFile : public CheckCompany {
     const std::string again = twkap::remakeAchFile(journal, why, &leftOut);
     ASSERT_FALSE(again.empty()) << why;
     EXPECT_TRUE(leftOut.empty());
+    // the file takes its final name, which the log names; nothing unfinished is left beside it
+    EXPECT_EQ(std::filesystem::path(again).extension(), ".txt") << again;
+    EXPECT_FALSE(std::filesystem::exists(again + ".part"));
+    EXPECT_EQ(twkap::bankFilesOfJournal(journal).back(), again);
     const Nacha run = readNacha(runFile), made = readNacha(again);
     EXPECT_EQ(run.problem, "");
     EXPECT_EQ(made.problem, "");
