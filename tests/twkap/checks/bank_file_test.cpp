@@ -424,12 +424,12 @@ TEST_F(BankFile, EveryKindOfVoidTakesItsPaymentOutOfTheFileMadeAgain) {
     const char* name;
     std::function<void()> select;   // vendor 2's payment of the kind, selected as an EFT payment
     long long pays;                 // what vendor 2's transfer pays, in cents
-    const char* leftOut;            // the amount named among the payments left out
+    const char* leftOut;            // the amount named among the payments left out, whole
   };
   pay::PayValues eft;
   eft.kind = pay::Eft;
   const Kind kinds[] = {
-      {"an amount", [&] { selected({.vendor = 2}, {{25000}}, pay::Eft); }, 25000, "250.00 (voided)"},
+      {"an amount", [&] { selected({.vendor = 2}, {{25000}}, pay::Eft); }, 25000, " 250.00 (voided)"},
       {"a retention release on a subcontract invoice",
        [&] {
          // 15,000.00 approved, 7,125.00 held back; the rest paid by hand check before
@@ -438,16 +438,16 @@ TEST_F(BankFile, EveryKindOfVoidTakesItsPaymentOutOfTheFileMadeAgain) {
          const pay::Selected r = pay::selectRetention(script, id, eft);
          ASSERT_TRUE(r.done) << r.problem;
        },
-       712500, "7,125.00 (voided)"},
+       712500, " 7,125.00 (voided)"},
       {"a discount taken",
        [&] { selected({.discount = 20000, .discountExpires = kToday + 10, .vendor = 2}, {{1000000}}, pay::Eft); }, 980000,
-       "9,800.00 (voided)"},
+       " 9,800.00 (voided)"},
       {"a credit memo netted",
        [&] {
          selected({.vendor = 2}, {{50000}}, pay::Eft);
          selected({.vendor = 2, .number = "CM-7"}, {{-15000}}, pay::Eft);
        },
-       35000, "-150.00 (voided)"},
+       35000, " -150.00 (voided)"},
       {"a part payment",
        [&] {
          const uint32_t id = posted({.vendor = 2}, {{50000}});
@@ -460,7 +460,7 @@ TEST_F(BankFile, EveryKindOfVoidTakesItsPaymentOutOfTheFileMadeAgain) {
          std::string why;
          ASSERT_TRUE(pay::savePendingPayment(part, lines, &why)) << why;
        },
-       20000, "200.00 (voided)"},
+       20000, " 200.00 (voided)"},
   };
   openingBalances();
   for (const Kind& k : kinds) {
