@@ -529,6 +529,66 @@ TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
   EXPECT_EQ(asked, 2);
 }
 
+// Where an e-mailed PO goes: a batch from the printing limits (one PO in it) through the mail window to
+// the address the user types, never straight to its vendor, and Cancel there sends nothing; a PO
+// printed alone straight to its vendor's one address; alone for a vendor with no address on file,
+// through the mail window. Each is flagged as printed once it is sent, a cancelled one is not.
+TEST_F(FormPrint, WhereAnEmailedPOGoes) {
+  twk_test::SmtpResponder smtp;
+  const fs::path conf = fs::path(DataPath.str()) / "xdg";
+  fs::create_directories(conf / "twkap");
+  std::string oldXdg;
+  const bool hadXdg = std::getenv("XDG_CONFIG_HOME") != nullptr;
+  if (hadXdg) oldXdg = std::getenv("XDG_CONFIG_HOME");
+  ::setenv("XDG_CONFIG_HOME", conf.c_str(), 1);
+  std::ofstream(conf / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  const struct Case {
+    const char* name;
+    bool batch;
+    uint32_t vendor;
+    const char* typed;   // typed in the mail window; "" no mail window opens, nullptr its Cancel
+    const char* to;      // the one message's recipient, nullptr none sent
+  } cases[] = {
+      {"batch, cancelled", true, 7, nullptr, nullptr},
+      {"batch", true, 7, "buyer@example.com", "buyer@example.com"},
+      {"alone", false, 7, "", "orders@smith-supply.example.com"},
+      {"alone, vendor without an address", false, 8, "clerk@example.com", "clerk@example.com"},
+  };
+  size_t sent = 0;
+  const uint32_t batched = order(7, {line("1", 5.0)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t id = c.batch ? batched : order(c.vendor, {line("1", 6.0)});
+    if (c.batch) drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) { s.press("?OK"); });
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Email PO (pdf)"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    if (!c.typed || *c.typed) {
+      drv.onOpen("Email Report", [&c](ui::Screen& s) {
+        if (!c.typed) {
+          s.press("?Cancel");
+          return;
+        }
+        s.type("?ToAddress", c.typed).press("?OK");
+      });
+    }
+    if (c.to) smtp.Serve(1);
+    if (c.batch) twkap::LimitPrintPOs();
+    else twkap::PrintSavedPO(id);
+    const auto messages = smtp.Messages();
+    ASSERT_EQ(messages.size(), sent + (c.to ? 1 : 0));
+    sent = messages.size();
+    if (c.to) {
+      EXPECT_NE(messages.back().find(c.to), std::string::npos) << messages.back().substr(0, 600);
+      EXPECT_NE(messages.back().find("JVBERi0"), std::string::npos) << "the PO's form attached";
+    }
+    // flagged as printed once it is sent, and only then
+    EXPECT_EQ(rt::clip(stored(id).PrintFlag.str()) == "1", c.to != nullptr);
+  }
+  if (hadXdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+}
+
 // The printing limits as the window opens them: the counter where the last batch left it and the
 // range reset; a number no PO has opens the PO lookup and stays as typed when it is cancelled;
 // unticking the range blanks both ends; "Print a Dummy PO" prints the sample on the company's form

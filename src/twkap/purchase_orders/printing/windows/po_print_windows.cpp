@@ -499,8 +499,15 @@ class StandardForm : public StandardReportHost {
   }
   bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
     const bool ok = StandardReportHost::WritePdf(pages, fileName, view);
-    done_ = done_ || ok;
+    // the PDF written to be mailed is not the output yet: the PO is done once it is sent
+    done_ = done_ || (ok && !EmailMe);
     return ok;
+  }
+  // The mail window's own e-mail: done once it is sent (its Cancel sends nothing).
+  bool mailThroughWindow(const std::string& pdfFile) {
+    const bool sent = StandardReportHost::Email(pdfFile);
+    done_ = done_ || sent;
+    return sent;
   }
   // The PO's e-mail: a PO printed alone goes to the vendor's tagged addresses; a batch (or a vendor
   // with no address on file) opens the mail window for the user to address it.
@@ -512,7 +519,7 @@ class StandardForm : public StandardReportHost {
     const bool onePO = !rt::Decimal(DecimalVariable).isZero() && records_.size() == 1;
     if (!onePO) {
       st.recipients.clear();
-      return StandardReportHost::Email(pdfFile);
+      return mailThroughWindow(pdfFile);
     }
     st.recipients = pp::recipientsFor(st.emailVendorID);
     if (st.recipients.size() >= 2) {
@@ -522,7 +529,7 @@ class StandardForm : public StandardReportHost {
       if (!w.proceeded()) EmailMe = 0;
       if (!EmailMe || st.recipients.empty()) return false;
     }
-    if (st.recipients.size() == 1 && clip(st.recipients[0].address).empty()) return StandardReportHost::Email(pdfFile);
+    if (st.recipients.size() == 1 && clip(st.recipients[0].address).empty()) return mailThroughWindow(pdfFile);
     const std::string settingsFile = report::mail::defaultSettingsPath();
     if (!report::mail::settingsGiven(settingsFile)) {
       ui::message("The purchase order was not sent.|" + report::mail::noSettingsText(), "E-mail", ui::Icon::Exclamation);
