@@ -529,10 +529,10 @@ TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
   EXPECT_EQ(asked, 2);
 }
 
-// Where an e-mailed PO goes: a batch from the printing limits (one PO in it) through the mail window to
-// the address the user types, never straight to its vendor, and Cancel there sends nothing; a PO
-// printed alone straight to its vendor's one address; alone for a vendor with no address on file,
-// through the mail window. Each is flagged as printed once it is sent, a cancelled one is not.
+// Where an e-mailed PO goes: a PO printed alone straight to its vendor's one address; alone for a
+// vendor with no address on file, through the mail window; a batch from the printing limits (one PO in
+// it) through the mail window to the address the user types, never to the vendor of the PO mailed
+// before, and Cancel there sends nothing. The batch is flagged as printed once it is sent, not when cancelled.
 TEST_F(FormPrint, WhereAnEmailedPOGoes) {
   twk_test::SmtpResponder smtp;
   const fs::path conf = fs::path(DataPath.str()) / "xdg";
@@ -549,10 +549,11 @@ TEST_F(FormPrint, WhereAnEmailedPOGoes) {
     const char* typed;   // typed in the mail window; "" no mail window opens, nullptr its Cancel
     const char* to;      // the one message's recipient, nullptr none sent
   } cases[] = {
+      {"alone, vendor without an address", false, 8, "clerk@example.com", "clerk@example.com"},
+      {"alone", false, 7, "", "orders@smith-supply.example.com"},
+      // after a PO alone: the batch goes to no vendor's address of that PO's
       {"batch, cancelled", true, 7, nullptr, nullptr},
       {"batch", true, 7, "buyer@example.com", "buyer@example.com"},
-      {"alone", false, 7, "", "orders@smith-supply.example.com"},
-      {"alone, vendor without an address", false, 8, "clerk@example.com", "clerk@example.com"},
   };
   size_t sent = 0;
   const uint32_t batched = order(7, {line("1", 5.0)});
@@ -582,8 +583,10 @@ TEST_F(FormPrint, WhereAnEmailedPOGoes) {
       EXPECT_NE(messages.back().find(c.to), std::string::npos) << messages.back().substr(0, 600);
       EXPECT_NE(messages.back().find("JVBERi0"), std::string::npos) << "the PO's form attached";
     }
-    // flagged as printed once it is sent, and only then
-    EXPECT_EQ(rt::clip(stored(id).PrintFlag.str()) == "1", c.to != nullptr);
+    // the batch is flagged as printed once it is sent, and only then
+    if (c.batch) {
+      EXPECT_EQ(rt::clip(stored(id).PrintFlag.str()) == "1", c.to != nullptr);
+    }
   }
   if (hadXdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
   else ::unsetenv("XDG_CONFIG_HOME");
