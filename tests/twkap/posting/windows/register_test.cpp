@@ -49,7 +49,7 @@ TEST_F(PostingCompany, TheRegisterOfTheLastPostingIsOnTheReportsMenuAndPrints) {
   EXPECT_EQ(GlobalResponse, 1);
   const std::string text = twk_test::pdfText((dir_ / "Register.pdf").string());
   for (const char* want : {"Posting Register", "Journal 100", "Posted invoice batches: 2 item(s)", "A/P invoice INV-1",
-                           "5100", "5000", "2000", "123.45", "Total of journal 100: 4 lines", "148.45"})
+                           "5100", "5000", "2000", "123.45", "Total of journal 100: 4 lines", "148.45", "Page 1 of 1"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   // Each row of the journal on a line of its own, in the columns of its heading: the date, account,
   // source, vendor and description, the amount under Debit or Credit as the row is; the totals
