@@ -9,7 +9,9 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 
+#include <cstdio>
 #include <map>
+#include <sstream>
 
 namespace posting_test {
 namespace {
@@ -51,6 +53,12 @@ TEST_F(PostingCompany, TheRegisterOfTheLastPostingIsOnTheReportsMenuAndPrints) {
   for (const char* want : {"Posting Register", "Journal 100", "Posted invoice batches: 2 item(s)", "A/P invoice INV-1",
                            "5100", "5000", "2000", "123.45", "Total of journal 100: 4 lines", "148.45", "Page 1 of 1"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  // landscape, its columns across the width: the page is wider than it is high
+  std::istringstream info(twk_test::commandOutput("pdfinfo '" + (dir_ / "Register.pdf").string() + "'"));
+  double width = 0, height = 0;
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("Page size:", 0) == 0) std::sscanf(line.c_str(), "Page size: %lf x %lf", &width, &height);
+  EXPECT_GT(width, height) << width << " x " << height;
   // Each row of the journal on a line of its own, in the columns of its heading: the date, account,
   // source, vendor and description, the amount under Debit or Credit as the row is; the totals
   // under their columns.
