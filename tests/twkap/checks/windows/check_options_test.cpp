@@ -259,6 +259,9 @@ TEST_F(Options, TheCurrentBalanceMovesOnACompanyThatHadNoBalances) {
       EXPECT_EQ(cents(b.Balance), -40000);
     }
   EXPECT_EQ(rows, 1) << "one balance, of the period posted to";
+  for (const auto& b : all<GLBalRecord>("GLBal")) {
+    EXPECT_EQ(b.Account.str(), "1000") << "only the checking account is given a balance it had not";
+  }
   selected({.vendor = 2}, {{25000}});
   run();
   EXPECT_NE(shownBalance().find("-650.00"), std::string::npos) << "the next run moves it on";
