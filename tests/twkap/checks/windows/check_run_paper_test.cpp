@@ -434,7 +434,8 @@ TEST_F(RunPaper, TheReprintLoopMovesTheNextCheckAndVoucherNumbersOn) {
 
 // Reprint Now never prints a check on a number another check of the account holds: a hand check
 // of payment selection (1005), the check of a ledger check group (1006), or a check of this run
-// that printed properly (1003; an EFT voucher printed on check stock holds its form's number too).
+// that printed properly (1003; an EFT voucher printed on check stock holds its form's number too, and
+// takes a form when it is reprinted).
 // Each is named in the "Reprint Checks" window before anything prints again, the window stays for
 // another number, and the run posts on free numbers only; a check reprinted on the form just before
 // a hand check's number (1004) is taken at once, the numbers after the forms reprinted not looked at.
@@ -448,6 +449,7 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
     int64_t next;   // the account's next check number after the run
     int voucherPaper = 0;   // 0: the third vendor is paid by check; 1: by EFT, its voucher on check stock
     const char* free = "1007";
+    int row = 2;   // the row reprinted one by one: 2 is check 1002
   };
   const Case cases[] = {
       {"a range onto a hand check's number", false, "1004", "Check number 1005 of account 1000 is already used by another payment",
@@ -463,6 +465,8 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
       {"a check onto an EFT voucher of the run printed properly on check stock", true, "1003",
        "Check number 1003 of account 1000 is already used by a check of this run that printed properly",
        {"1001", "1005", "1007", "EFT1003"}, 1008, 1},
+      {"an EFT voucher on check stock onto a hand check's number", true, "1005",
+       "Check number 1005 of account 1000 is already used by another payment", {"1001", "1002", "1005", "EFT1007"}, 1008, 1, "1007", 3},
   };
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   for (const Case& c : cases) {
@@ -495,7 +499,8 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
     const std::size_t before = drv.shown().size();
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      if (c.voucherPaper)
+      // the vouchers' paper is asked again when a voucher is reprinted
+      for (int i = 0; c.voucherPaper && i < (c.row == 3 ? 2 : 1); ++i)
         drv.onOpen("Electronic Funds Transfer Vouchers", [&](ui::Screen& v) {
           v.choose("?VOUCHERPAPER", c.voucherPaper);
           v.press("?CONTINUE");
@@ -506,7 +511,7 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
         const std::string entry = c.individual ? "?NEXTBLANKCHECK:2" : "?NEXTBLANKCHECK";
         if (c.individual) {
           r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
-          r.doubleClick("?LIST1", 2);    // check 1002
+          r.doubleClick("?LIST1", c.row);
         } else {
           r.type("?LASTGOODCHECK", "1001");   // 1002 jammed, 1003 after it
         }
