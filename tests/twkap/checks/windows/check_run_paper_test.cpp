@@ -435,7 +435,7 @@ TEST_F(RunPaper, TheReprintLoopMovesTheNextCheckAndVoucherNumbersOn) {
 // Reprint Now never prints a check on a number another check of the account holds: a hand check
 // of payment selection (1005), the check of a ledger check group (1006), or a check of this run
 // that printed properly (1003; an EFT voucher printed on check stock holds its form's number too, and
-// takes a form when it is reprinted).
+// takes a form when it is reprinted, where one on blank paper takes none).
 // Each is named in the "Reprint Checks" window before anything prints again, the window stays for
 // another number, and the run posts on free numbers only; a check reprinted on the form just before
 // a hand check's number (1004) is taken at once, the numbers after the forms reprinted not looked at.
@@ -447,9 +447,10 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
     const char* holder;
     std::set<std::string> posted;
     int64_t next;   // the account's next check number after the run
-    int voucherPaper = 0;   // 0: the third vendor is paid by check; 1: by EFT, its voucher on check stock
+    int voucherPaper = 0;   // 0: the third vendor is paid by check; 1, 2: by EFT, its voucher on check stock, on blank paper (5101)
     const char* free = "1007";
     int row = 2;   // the row reprinted one by one: 2 is check 1002
+    int voucherRow = 0;   // 3: the voucher is reprinted with it
   };
   const Case cases[] = {
       {"a range onto a hand check's number", false, "1004", "Check number 1005 of account 1000 is already used by another payment",
@@ -467,6 +468,8 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
        {"1001", "1005", "1007", "EFT1003"}, 1008, 1},
       {"an EFT voucher on check stock onto a hand check's number", true, "1005",
        "Check number 1005 of account 1000 is already used by another payment", {"1001", "1002", "1005", "EFT1007"}, 1008, 1, "1007", 3},
+      {"a check and a voucher on blank paper onto the form just before a hand check's number", true, nullptr, "",
+       {"1001", "1004", "1005", "EFT5102"}, 1005, 2, "1004", 2, 3},
   };
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   for (const Case& c : cases) {
@@ -500,9 +503,10 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       // the vouchers' paper is asked again when a voucher is reprinted
-      for (int i = 0; c.voucherPaper && i < (c.row == 3 ? 2 : 1); ++i)
-        drv.onOpen("Electronic Funds Transfer Vouchers", [&](ui::Screen& v) {
+      for (int i = 0; c.voucherPaper && i < (c.row == 3 || c.voucherRow == 3 ? 2 : 1); ++i)
+        drv.onOpen("Electronic Funds Transfer Vouchers", [&, i](ui::Screen& v) {
           v.choose("?VOUCHERPAPER", c.voucherPaper);
+          if (c.voucherPaper == 2) v.type("?VOUCHERNUMBER", i ? "5102" : "5101");
           v.press("?CONTINUE");
         });
       drv.answer(2);   // "Did all checks print properly?" No
@@ -511,6 +515,7 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
         const std::string entry = c.individual ? "?NEXTBLANKCHECK:2" : "?NEXTBLANKCHECK";
         if (c.individual) {
           r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
+          if (c.voucherRow) r.doubleClick("?LIST1", c.voucherRow);
           r.doubleClick("?LIST1", c.row);
         } else {
           r.type("?LASTGOODCHECK", "1001");   // 1002 jammed, 1003 after it
