@@ -626,10 +626,13 @@ TEST_F(Options, TheReprintListsShowTheAmountsAndNumbersWhole) {
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
                          [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate & Heavy Excavation Contractors"; });
-  selected({.vendor = 1}, {{99999999}});
+  selected({.vendor = 1}, {{9999999999}});
   selected({.vendor = 2}, {{26415}});
   openingBalances();
   printWithReprint([&](ui::Screen& r) {
+    bool whole = false;
+    for (int row = 1; row <= 2; ++row) whole = whole || rt::clip(rt::left(r.cell("?LIST1", row, 3))) == "99,999,999.99";
+    EXPECT_TRUE(whole) << "the largest amount whole, to the cent";
     r.choose("?REPRINTTYPE", 2);
     r.select("?LIST1", 2).press("?ADD");
     for (const char* list : {"?LIST1", "?LIST2"}) {
