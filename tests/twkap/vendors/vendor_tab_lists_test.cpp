@@ -36,7 +36,10 @@ TEST_F(VendorTabListStore, AmountsPaidByYear) {
   ASSERT_TRUE(addPaidYear(1, 2024, older));
 
   EXPECT_TRUE(editPaidYear(r.RecordID, 2, "1,250.75"));
+  EXPECT_TRUE(editPaidYear(older.RecordID, 1, "2999")) << "the last year taken";
+  EXPECT_TRUE(editPaidYear(older.RecordID, 1, "1900")) << "the first year taken";
   EXPECT_TRUE(editPaidYear(older.RecordID, 1, "2023"));
+  EXPECT_FALSE(editPaidYear(older.RecordID, 3, "5")) << "the list has no third column";
   struct Refused { int column; const char* text; };
   for (const auto& bad : {Refused{1, "2026"}, Refused{1, "1899"}, Refused{1, "abc"}, Refused{2, "12x"},
                           Refused{2, "99999999999999999999"}})
@@ -58,7 +61,10 @@ TEST_F(VendorTabListStore, AmountsPaidByYear) {
     if (h.RecordID == r.RecordID) {
       EXPECT_EQ(h.Amount.value(), *rt::Decimal::parse("1250.75"));
     }
-    else EXPECT_EQ(h.Year, 2023) << "refused edits leave the stored row as it was";
+    else {
+      EXPECT_EQ(h.Year, 2023) << "refused edits leave the stored row as it was";
+      EXPECT_EQ(h.Amount.value(), rt::Decimal()) << "refused edits leave the stored row as it was";
+    }
   }
 }
 
