@@ -82,6 +82,8 @@ TEST_F(RemitToDelete, AnAddressInUseStaysAndOneUnusedGoes) {
     // a default chosen on the form and not yet saved
     s.select("?List:5", rowOf(s, "Branch")).press("?RemitToDefault");
     EXPECT_NE(deleteOn(s, "Branch").find("This is the vendor's default remit-to address."), std::string::npos);
+    // the saved default still, while the form shows another
+    EXPECT_NE(deleteOn(s, "Lockbox").find("This is the vendor's default remit-to address."), std::string::npos);
     // the branch saved as the default, the unpaid invoice left to the lockbox
     answers.push_back(int(rt::Button::No));   // the unpaid invoices keep their address
     s.press("?OK");
