@@ -71,6 +71,9 @@ TEST_F(RemitToDelete, AnAddressInUseStaysAndOneUnusedGoes) {
   auto e = built.entryOf(1, {twk_test::CompanyBuilder::line(12500)});
   e.inv.InvoiceNo = "INV-1";
   built.store(e);
+  auto second = built.entryOf(1, {twk_test::CompanyBuilder::line(4000)});
+  second.inv.InvoiceNo = "INV-2";
+  built.store(second);
   ASSERT_TRUE(built.postBatch().posted);
   ASSERT_EQ(twk_test::CompanyBuilder::postedNo("INV-1").RemitTo, lockbox);
   UserID = "ABC";
@@ -94,7 +97,7 @@ TEST_F(RemitToDelete, AnAddressInUseStaysAndOneUnusedGoes) {
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 8);
     const std::string told = deleteOn(s, "Lockbox");
-    EXPECT_NE(told.find("Unpaid invoices of this vendor are to be paid to this address (invoice INV-1)"), std::string::npos)
+    EXPECT_NE(told.find("Unpaid invoices of this vendor are to be paid to this address (invoice INV-1 and 1 more)"), std::string::npos)
         << told;
     EXPECT_EQ(deleteOn(s, "Old Office"), "") << "nothing names it";
     EXPECT_EQ(s.rows("?List:5").size(), 2u);
