@@ -107,6 +107,7 @@ TEST_F(Canada, TheCheckingAccountTakesTheBanksInstitutionAndTransitAndTheChequeP
     const char* typed;
     const char* stored;   // nullptr: refused, the number before kept
   } cases[] = {
+      {"", ""},                     // no number yet: nothing to read
       {"000400010", "000400010"},   // 0, institution 004, transit 00010
       {"009990019", "009990019"},   // nines in the institution and the transit
       {"19999-099", "009919999"},   // and as the cheque prints them
