@@ -236,6 +236,64 @@ TEST_F(ImportWindows, CancellingTheErrorListLeavesTheGoodRowsOut) {
   EXPECT_TRUE(invoicesOf(1).empty());
 }
 
+// An import refused when it writes (the invoice's number stored by another user since the preview)
+// says why and writes nothing; the window stays open with the rows for another try, and Preview may
+// read the file again.
+TEST_F(ImportWindows, AnImportRefusedWhenItWritesSaysSoAndKeepsTheRows) {
+  JCLimitsRecord r;
+  r.LimitID = 520;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Late";
+  r.PrintOrder = "C";
+  r.Skip = 2;
+  r.TypeE = 1;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = file("late.csv", "1,\"L-1\",6/1/2026,5,5100,\"late\"\r\n");
+  r.FieldLayout = "V00#00D00A00G00N00###";
+  put("JCLimits", r);
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", w.cell("?LIST", 1, 1) == "Late" ? 1 : 2);
+      w.press("?PREVIEW");
+      ASSERT_EQ(w.rows("?LIST1").size(), 1u);
+      // meanwhile another user enters L-1 into the batch
+      twkap::invoices::TradeEntry e;
+      e.inv.BatchNo = "1";
+      e.inv.VendorID = 1;
+      e.inv.Type = "T";
+      e.inv.InvoiceNo = "L-1";
+      e.inv.InvoiceDate = d(6, 1, 2026);
+      APDetBRecord l;
+      l.DetailType = "G/L Account";
+      l.ControlAccount = "5100";
+      l.Amount = dec("7.00");
+      l.TotalAmount = dec("7.00");
+      e.lines.push_back(l);
+      twkap::invoices::totalsFromLines(e);
+      Script script;
+      ASSERT_TRUE(twkap::invoices::storeTradeEntry(script, e));
+      const std::size_t before = drv.shown().size();
+      drv.answer(1);
+      w.press("?IMPORT");
+      ASSERT_EQ(drv.shown().size(), before + 1);
+      EXPECT_NE(drv.shown().back().find("Invoice No: L-1 of vendor 1 is already in batch 1"), std::string::npos)
+          << drv.shown().back();
+      EXPECT_TRUE(w.open());
+      EXPECT_EQ(w.rows("?LIST1").size(), 1u) << "the rows stay for another try";
+      EXPECT_FALSE(w.disabled("?PREVIEW"));
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  const auto stored = invoicesOf(1);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].ApprovedAmount.value(), dec("7.00")) << "the one entered, not the file's";
+}
+
 TEST_F(ImportWindows, TheExportedBatchImportsBackThroughTheBuiltInSource) {
   twkap::invoices::TradeEntry e;
   e.inv.BatchNo = "1";
