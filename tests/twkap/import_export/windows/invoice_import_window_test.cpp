@@ -501,6 +501,30 @@ TEST_F(ImportWindows, ASourcesMissingFileIsReplacedOnlyWhenAnotherIsChosen) {
   EXPECT_TRUE(invoicesOf(1).empty()) << "previewed, never imported";
 }
 
+// A source of more fields than a layout holds is refused when saved: the form says so and stays
+// open, and Cancel leaves the stored source as it was.
+TEST_F(ImportWindows, ASourceOfTooManyFieldsIsNotSaved) {
+  std::string layout;
+  for (int i = 0; i < 164; ++i) layout += "N00";
+  layout += "###A00";   // 166 items with the separator: as many as a layout holds
+  portalSource(796, "C", "head.csv", "lines.csv", layout.c_str());
+  drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
+    addItem(f, "?Insert:H", "Unused");
+    const std::size_t before = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    ASSERT_EQ(drv.shown().size(), before + 1);
+    EXPECT_NE(drv.shown().back().find("|Too Many Fields|"), std::string::npos) << drv.shown().back();
+    EXPECT_TRUE(f.open()) << "the form stays open";
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPInvImport();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(storedSource(796).FieldLayout.str(), layout);
+}
+
 TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
   portalSource(700, "F", "head.txt", "", "I05V04#10###I05A09");
   drv.onOpen("View Record", [&](ui::Screen& f) {
@@ -509,12 +533,17 @@ TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
     ASSERT_EQ(f.rows("?HeaderList").size(), 3u);
     // fixed position: the widths and start positions show
     EXPECT_EQ(f.rows("?HeaderList")[2], (std::vector<std::string>{"3", "C", "Invoice Number", "10", "10"}));
+    // another user moves the source's file while it is viewed: OK keeps their change
+    EXPECT_EQ(ie::setInvoiceSourceFile(700, "moved.txt"), "");
     f.press("?OK");
   });
+  const std::size_t shown = drv.shown().size();
   ui::GlobalRequest = ui::ViewRecord;
   twkap::UpdateAPInvImport();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(drv.shown().size(), shown) << "nothing to say: nothing was saved";
   const JCLimitsRecord after = storedSource(700);
+  EXPECT_EQ(after.NameFrom.str(), "moved.txt");
   EXPECT_EQ(after.FieldLayout.str(), "I05V04#10###I05A09");
   EXPECT_EQ(after.ReportTitle.str(), "Portal");
 }
