@@ -145,6 +145,7 @@ TEST(FileReading, NumbersKeepEveryPlaceOrAreRefused) {
       {"12\xE2\x80\xA6", 15, 2, nullptr},   {"()", 15, 2, "0"},   // empty parentheses: nothing, as a blank
       {"12\xC3\xA3", 15, 2, nullptr},   // a letter whose second byte is the pound sign's
       {"1,234,567.89", 15, 2, "1234567.89"}, {"1,23,456", 15, 2, nullptr},   // thousands commas in groups of three
+      {"1,23.45", 15, 2, nullptr},     {"1,999.50", 15, 2, "1999.5"},
       {"10000000000000", 15, 2, nullptr}, {"0.123456789012345", 31, 15, "0.123456789012345"},
   };
   for (const Case& c : cases) {
