@@ -797,6 +797,17 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.select("?ImageList", 1);
     f.press("?ATTACHMENTCLICKREGION");
     EXPECT_EQ(drv.openedDocuments().size(), 1u);
+    // an attachment kept by a No to the delete question, then deleted by Yes
+    int waiverRow = 0;
+    for (int row = 1; row <= int(f.rows("?ImageList").size()); ++row)
+      if (f.cell("?ImageList", row, 1) == "waiver.txt") waiverRow = row;
+    ASSERT_NE(waiverRow, 0);
+    drv.answer(2);   // "Are you sure you want to delete the highlighted attachment?": No
+    f.select("?ImageList", waiverRow).press("?DELETEIMAGE");
+    EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u) << "No deletes nothing";
+    drv.answer(1);   // Yes
+    f.select("?ImageList", waiverRow).press("?DELETEIMAGE");
+    EXPECT_EQ(f.rows("?ImageList").size(), 2u);
     // notes: tagged, printed and sent
     f.choose("?Sheet", 7);
     EXPECT_TRUE(f.disabled("?SENDTO"));
@@ -908,7 +919,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   EXPECT_EQ(rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0"), "1")
       << "the wizard is remembered";
   const auto images = all<ImagesRecord>("Images");
-  ASSERT_EQ(images.size(), 3u);
+  ASSERT_EQ(images.size(), 2u) << "the attachment deleted by Yes is gone";
   EXPECT_EQ(images[0].Type.str(), "APInvB");
   EXPECT_EQ(images[0].NumericID, invoices[0].InvoiceID);
   EXPECT_EQ(images[0].ImageType.str(), "PDF");
