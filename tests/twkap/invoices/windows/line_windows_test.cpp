@@ -813,6 +813,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     EXPECT_TRUE(f.disabled("?SENDTO"));
     for (const char* heading : {"Released", "Held back"}) {
       drv.onOpen("Adding a Note", [heading](ui::Screen& n) {
+        n.type("?NOTE:Date", "4/1/2024");   // written down a while after it was agreed
         n.type("?NOTE:Heading", heading);
         n.type("?NOTE:Note", std::string(heading) + " by agreement");
         n.press("?OK");
@@ -931,6 +932,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   std::map<std::string, std::string> stored;
   for (const auto& n : notes) stored[n.Heading.str()] = n.Note.str();
   EXPECT_EQ(stored, (std::map<std::string, std::string>{{"Held back", "Held back by agreement"}, {"Released", "Released in full"}}));
+  for (const auto& n : notes) EXPECT_EQ(n.Date, d(4, 1, 2024)) << n.Heading.str() << ": a changed note keeps its date";
 }
 
 // The "&Insurance" tab lists the subcontractor's own insurance documents and turns bold when any
