@@ -154,6 +154,8 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
   bool created = false;
   std::string error;
   twkap::ReadStamp read;
+  ASSERT_TRUE(pay::clearPayLimits(&error)) << "nothing saved yet: nothing to clear, and nothing wrong";
+  EXPECT_FALSE(pay::readPayLimits().found);
   ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error, &read)) << error;
   EXPECT_TRUE(created);
   EXPECT_FALSE(pay::readPayLimits().active());
@@ -182,6 +184,23 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "j9", &error)) << error;
   EXPECT_EQ(pay::readPayLimits().vendors, std::vector<uint32_t>{2});
   EXPECT_EQ(pay::readPayLimits().jobs, std::vector<std::string>{"J9"});   // each list its own picks, jobs in upper case
+  // another vendor and another job are picks of their own; a job typed again in another case is not
+  ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 5, "", &error)) << error;
+  ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "J1", &error)) << error;
+  ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "J9", &error)) << error;
+  EXPECT_EQ(pay::readPayLimits().vendors, (std::vector<uint32_t>{2, 5}));
+  EXPECT_EQ(pay::readPayLimits().jobs, (std::vector<std::string>{"J1", "J9"}));
+  // a pick taken off the list is gone from it
+  for (const auto& r : pay::pickedList(rec.LimitID, "VendorID"))
+    if (r.NumericValue == 5) {
+      EXPECT_TRUE(pay::removePicked(r.RecordID));
+    }
+  for (const auto& r : pay::pickedList(rec.LimitID, "JobID"))
+    if (r.StringValue.str() == "J1") {
+      EXPECT_TRUE(pay::removePicked(r.RecordID));
+    }
+  EXPECT_EQ(pay::readPayLimits().vendors, std::vector<uint32_t>{2});
+  EXPECT_EQ(pay::readPayLimits().jobs, std::vector<std::string>{"J9"});
   ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error));
   EXPECT_FALSE(created);
   ASSERT_TRUE(pay::clearPayLimits(&error)) << error;
@@ -235,6 +254,104 @@ TEST_F(Limits, WithoutJobCostTheChoicesTheWindowHidesLimitNothing) {
   company.NoJobCost = 0;
   applyCompanyModes(company);
   EXPECT_FALSE(pay::readPayLimits().passes(plain, kToday)) << "the saved choices come back with job cost";
+}
+
+// A write the store refuses (as a full disk would) is reported as a failure and leaves the limits as
+// they were: the record made as the form first opens, the limits saved, Clear Limits, a pick added
+// to a list or taken off it, and the ready-to-pay listing's format.
+TEST_F(Limits, AWriteTheStoreRefusesIsReportedAndLeavesTheLimitsAsTheyWere) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* op;                                    // the write refused
+    std::function<void()> before;                      // what is on file first
+    std::function<bool(std::string*)> run;             // the operation, true when it says it is done
+    std::function<void()> after;                       // the limits as they were
+    bool explains = true;                              // the operation gives its error
+  };
+  auto saved = [] {
+    APLimitsRecord rec;
+    std::string error;
+    twkap::ReadStamp read;
+    ASSERT_TRUE(pay::ensurePayLimits(rec, nullptr, &error, &read)) << error;
+    rec.SelectedVendors = 1;
+    rec.VendorFrom = 2;
+    rec.VendorTo = 3;
+    ASSERT_TRUE(pay::savePayLimits(rec, &error, read)) << error;
+    ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error)) << error;
+  };
+  auto records = [](const char* report) {
+    size_t n = 0;
+    for (const auto& r : all<APLimitsRecord>("APLimits")) n += r.Report.str() == report;
+    return n;
+  };
+  auto limitId = [] {
+    for (const auto& r : all<APLimitsRecord>("APLimits"))
+      if (r.Report.str() == "Payment Selection") return r.LimitID;
+    return 0u;
+  };
+  const Case cases[] = {
+      {"the record made as the form first opens", "APLimits", "Insert", [] {},
+       [](std::string* error) {
+         APLimitsRecord rec;
+         bool created = false;
+         twkap::ReadStamp read;
+         return pay::ensurePayLimits(rec, &created, error, &read);
+       },
+       [&] { EXPECT_EQ(records("Payment Selection"), 0u); }},
+      {"the limits saved", "APLimits", "Update", [] {},
+       [](std::string* error) {
+         APLimitsRecord rec;
+         twkap::ReadStamp read;
+         if (!pay::ensurePayLimits(rec, nullptr, error, &read)) return false;
+         rec.SelectedVendors = 1;
+         rec.VendorFrom = 2;
+         rec.VendorTo = 3;
+         return pay::savePayLimits(rec, error, read);
+       },
+       [] { EXPECT_FALSE(pay::readPayLimits().active()); }},
+      {"Clear Limits", "APLimits", "Update", saved, [](std::string* error) { return pay::clearPayLimits(error); },
+       [] {
+         const pay::PayLimits now = pay::readPayLimits();
+         EXPECT_TRUE(now.active());
+         EXPECT_EQ(now.rec.SelectedVendors, 1);
+         EXPECT_EQ(now.rec.VendorTo, 3u);
+       }},
+      {"a vendor added to the list", "LimList", "Insert", saved,
+       [&](std::string* error) { return pay::addPicked(limitId(), "VendorID", 3, "", error); },
+       [] { EXPECT_EQ(pay::readPayLimits().vendors, std::vector<uint32_t>{2}); }},
+      {"a vendor taken off the list", "LimList", "Delete", saved,
+       [&](std::string*) { return pay::removePicked(pay::pickedList(limitId(), "VendorID").at(0).RecordID); },
+       [] { EXPECT_EQ(pay::readPayLimits().vendors, std::vector<uint32_t>{2}); }, false},
+      {"the ready-to-pay listing's format", "APLimits", "Insert", [] {},
+       [](std::string* error) {
+         APLimitsRecord format;
+         return pay::ensureReadyToPayFormat(format, error);
+       },
+       [&] { EXPECT_EQ(records("Pay Select Listing"), 0u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& r : all<APLimitsRecord>("APLimits")) {
+      db::Buffer<APLimitsRecord> b("APLimits");
+      db::Access<APLimitsRecord> a(b);
+      b.LimitID = r.LimitID;
+      ASSERT_EQ(a.Fetch(APLimitsRecord::KeyLimitID), db::Level::Benign);
+      ASSERT_EQ(a.Delete(), db::Level::Benign);
+    }
+    for (const auto& r : all<LimListRecord>("LimList")) ASSERT_TRUE(pay::removePicked(r.RecordID));
+    c.before();
+    const std::string file = c.file, op = c.op;
+    db::WriteProbe was = db::setWriteProbe([&](const std::string& f, const char* o) { return !(f == file && op == o); });
+    std::string error;
+    const bool done = c.run(&error);
+    db::setWriteProbe(was);
+    EXPECT_FALSE(done);
+    if (c.explains) {
+      EXPECT_NE(error, "");
+    }
+    c.after();
+  }
 }
 
 }  // namespace

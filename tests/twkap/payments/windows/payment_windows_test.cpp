@@ -647,6 +647,14 @@ TEST_F(Windows, TheReadyToPayFormatIsMadeOnceAndTheCheckRunIsNamed) {
       EXPECT_EQ(l.ReportTitle.str(), "Temporary Ready To Pay Listing");
       EXPECT_EQ(l.PayStatusReady, 1);
       EXPECT_EQ(l.ReportFormat.str(), "St");
+      // the listing's other choices: every invoice, job or not, of either type, in pay order
+      const std::pair<const char*, bool> kept[] = {{"NonJob", l.NonJob == 1},
+                                                   {"InvoiceType", l.InvoiceType.str() == "B"},
+                                                   {"JobNonJob", l.JobNonJob.str() == "B"},
+                                                   {"InvoicePrintOrder", l.InvoicePrintOrder.str() == "P"},
+                                                   {"CostCodeTo", l.CostCodeTo.str() == "A"},
+                                                   {"UserID", l.UserID.str() == UserID.str()}};
+      for (const auto& [field, ok] : kept) EXPECT_TRUE(ok) << field;
     }
   EXPECT_EQ(made, 1u);
 }
