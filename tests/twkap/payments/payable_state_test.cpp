@@ -775,7 +775,8 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
       } else {
         EXPECT_NE(refusal.find(rt::clip(shown.rec.InvoiceNo.str())), std::string::npos) << "the invoice is not named: " << refusal;
       }
-      if (a.namesTheChange && (!retention || std::string(w.name) == "a hold")) {
+      // (the retention of a contract paid by a posted hand check: its selection by EFT is named so too)
+      if (a.namesTheChange && (!retention || std::string(w.name) == "a hold" || std::string(w.name) == "an EFT selection")) {
         EXPECT_NE(refusal.find(w.says), std::string::npos) << "what changed is not named: " << refusal;
       }
       EXPECT_EQ(state(id), saved) << "the other station's work is not as it saved it";
