@@ -329,6 +329,17 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"the posted number with a plus", 3, "+10246", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
       {"the posted number with a number sign", 3, "#10246", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
       {"the posted number with a point and a zero", 3, "10246.0", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
+      {"the posted number between blanks", 3, " 10246 ", "1000", kToday,
+       "Check number 10246 of account 1000 is already used by the check posted for vendor 2 ("},
+      {"a six-digit number grouped", 3, "100,246", "1000", kToday, ""},
+      // a text not written as a number is kept as typed, whatever marks or letters it holds
+      {"a dash alone", 3, "-", "1000", kToday, ""},
+      {"a letter behind", 3, "10246E", "1000", kToday, ""},
+      {"a letter before an exponent", 3, "A1e4", "1000", kToday, ""},
+      {"two exponent letters", 3, "1e2e3", "1000", kToday, ""},
+      {"a number sign of another script", 3, "N\u00B010246", "1000", kToday, ""},
+      {"a fullwidth colon behind", 3, "10246\uFF1A", "1000", kToday, ""},
+      {"a broken character before the digits", 3, "\xEF\xBC" "Q10246", "1000", kToday, ""},
       // number marks that write no one number are refused, named
       {"a minus behind", 3, "10246-", "1000", kToday, "Check number \"10246-\" is not one number"},
       {"an exponent", 3, "1e4", "1000", kToday, "Check number \"1e4\" is not one number"},
@@ -336,6 +347,11 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"fullwidth digits", 3, "\uFF11\uFF10\uFF12\uFF14\uFF16", "1000", kToday,
        "Check number \"\uFF11\uFF10\uFF12\uFF14\uFF16\" is not one number: type it in digits only."},
       {"a blank inside", 3, "10 246", "1000", kToday, "Check number \"10 246\" is not one number"},
+      {"places with a nine", 3, "10246.9", "1000", kToday, "Check number \"10246.9\" is not one number"},
+      {"a point and a zero alone", 3, ".0", "1000", kToday, "Check number \".0\" is not one number"},
+      {"a comma in front", 3, ",246", "1000", kToday, "Check number \",246\" is not one number"},
+      {"a first group of four", 3, "1234,567", "1000", kToday, "Check number \"1234,567\" is not one number"},
+      {"a fullwidth digit in front of ASCII ones", 3, "\uFF110246", "1000", kToday, "is not one number: type it in digits only."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
