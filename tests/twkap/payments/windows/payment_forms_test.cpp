@@ -618,6 +618,34 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
   UpdateAPPaymentLimits();
 }
 
+// A vendor or job of a range that is not on file opens its list; left without a pick, "OK" saves
+// nothing and the window stays open; "Cancel" then leaves the limits as they were.
+TEST_F(Forms, LimitsWithARangeEndNotOnFileAreNotSaved) {
+  struct Case {
+    const char *what, *choice, *entry, *typed, *list;
+  };
+  for (const Case& c : {Case{"a vendor", "?APL:SelectedVendors", "?APL:VendorFrom", "999", "Accounts Payable Vendors"},
+                        Case{"a job", "?APL:SelectedJobs", "?APL:JobFrom", "ZZZ", "Select a Job"}}) {
+    SCOPED_TRACE(c.what);
+    ui::GlobalRequest = 0;
+    drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+      l.choose(c.choice, 2);   // Range
+      drv.onOpen(c.list, [&](ui::Screen& v) { v.close(); });
+      l.type(c.entry, c.typed);
+      drv.onOpen(c.list, [&](ui::Screen& v) { v.close(); });
+      l.press("?OK");
+      ASSERT_TRUE(l.open()) << "OK closed the window over a range end not on file";
+      l.press("?Cancel");
+    });
+    UpdateAPPaymentLimits();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+    const auto limits = twkap::payments::readPayLimits();
+    EXPECT_FALSE(limits.active());
+    EXPECT_EQ(limits.rec.VendorFrom, 0u);
+    EXPECT_EQ(trim(limits.rec.JobFrom.str()), "");
+  }
+}
+
 TEST_F(Forms, APendingPaymentWhoseCoPayeeIsGoneSaysSoAsItOpens) {
   const uint32_t a = posted({}, {{5000}});
   savePayment(a, 5000, [](APInvPmtRecord& p) { p.CoPayee = 99; });
