@@ -909,6 +909,27 @@ TEST_F(Forms, EnterMovesOnInTheCoPayeeDialogAsInEveryWindow) {
   EXPECT_EQ(CoPayee(), 1u) << "OK took the co-payee; no vendor list was opened on the way";
 }
 
+// "Distributing Payment Detail": a line's co-payee not on file, its lookup closed without a choice,
+// keeps OK from handing the line back; Cancel then leaves the line's share and co-payee as they were.
+TEST_F(Forms, ALinesCoPayeeNotOnFileIsNotHandedBack) {
+  CurrentLineShare() = {};
+  CurrentLineShare().share = 2000;
+  CurrentLineShare().distribution = "5000 Materials";
+  ui::GlobalRequest = ui::ChangeRecord;
+  drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+    drv.onNext([](ui::Screen& l) { l.close(); });   // the vendor lookup
+    d.type("?APD:CoPayee", "77");
+    drv.onNext([](ui::Screen& l) { l.close(); });
+    d.press("?OK");
+    ASSERT_TRUE(d.open()) << "OK took a co-payee that is not on file";
+    d.press("?Cancel");
+  });
+  UpdatePaymentDistribution();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(CurrentLineShare().coPayee, 0u);
+  EXPECT_EQ(CurrentLineShare().share, 2000);
+}
+
 // "Assign Co-Payee": the vendor being paid refused and answered No, an unknown id whose lookup is
 // closed, and the frame's close box that ends the dialog without its test.
 TEST_F(Forms, TheCoPayeeDialogRefusesThePrimaryVendorAndKeepsAnUnknownIdOpen) {
