@@ -600,6 +600,7 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
   EXPECT_EQ(limits.rec.VendorTo, 2u);
   EXPECT_EQ(limits.rec.DateFrom, kToday - 30);
   EXPECT_EQ((long long)limits.rec.RefTo.value().scaledTo(0), kToday + 7);
+  EXPECT_TRUE(limits.rec.RefFrom.isZero()) << "the discount dates' From, left empty, took another date";
   EXPECT_EQ(limits.rec.JobFrom.str(), "100");
   EXPECT_EQ(limits.rec.JobTo.str(), "300");
   EXPECT_EQ(limits.rec.Overpayments, 1);
