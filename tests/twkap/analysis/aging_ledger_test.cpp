@@ -162,5 +162,85 @@ TEST_F(AgingLedger, TheDesignedReportsFiguresEqualTheStandardAgingAndTheLedger) 
   for (const auto& c : captions) EXPECT_EQ(an::agingFormCaption(c.name), c.caption) << c.name;
 }
 
+// Each name of the designed form reads its own figure or field: an invoice's nine figures on its
+// first row (zero on its others), its vendor's nine and the report's nine on every row, each under
+// its own name; the row's own vendor, invoice and line; the budget line of the line's job and code
+// of the line's cost type, or the code's first when the code has no line of that type; the run's day.
+TEST_F(AgingLedger, EachNameOfTheDesignedFormReadsItsOwnFigureAndRecord) {
+  // the job's budget lines: another code first on the key, then the code's lines of no type (the
+  // company's own, named here), labour and material
+  {
+    db::Buffer<twkap::JCCostRecord> b("JCCost");
+    db::Access<twkap::JCCostRecord> a(b);
+    b.RecordID = "J1-100M";
+    ASSERT_EQ(a.TryFetch(twkap::JCCostRecord::KeyRecordID), db::Level::Benign);
+    ASSERT_EQ(rt::clip(b.CostType.str()), "");
+    b.Description = "General";
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
+  for (const auto& [code, type, description] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"050L", "L", "Survey"}, {"100M", "L", "Labour"}, {"100M", "M", "Material"}}) {
+    twkap::JCCostRecord c;
+    c.RecordID = "J1-" + code + "-" + type;
+    c.JobID = "J1";
+    c.EntryMask = c.CostCode = code;
+    c.CostType = type;
+    c.Description = description;
+    put("JCCost", c);
+  }
+  posted({.vendor = 1, .approved = 123456, .due = -45, .secondLine = 23456});
+  const uint32_t untyped = posted({.vendor = 2, .approved = 98765, .due = -75, .job = "J1"});
+  // a line of each cost type: one the code has a budget line of, one it has none of
+  std::map<std::string, uint32_t> typed;
+  for (const char* type : {"M", "X"}) {
+    APDetBRecord l = line(4000, "J1");
+    l.CostCode = "100M";
+    l.CostCategory = type;
+    twkap::invoices::TradeEntry e = entryOf(2, {l});
+    e.inv.DueDate = kToday - 10;
+    typed[type] = postNumbered(e, "A-", std::string("TYPED-") + type);
+  }
+  posted({.vendor = 3, .approved = 20000, .due = -100, .retention = 2000, .discount = 300, .discountExpires = 10});
+  posted({.vendor = 3, .approved = 5001, .due = 5});
+  const an::AgingFormRows rows = an::agingFormRows(kToday);
+  an::AgingFormData data;
+  auto value = [&](const std::string& name) { return rt::Expression::parse(name, data.bindings()).evaluate(); };
+  auto figures = [&](const std::string& level) {
+    an::AgingFigures f;
+    for (int k = 0; k < 5; ++k) f.open[k] = cents(value(level + an::kAgingFigureNames[k]).toDecimal());
+    f.grossDue = cents(value(level + "GrossDue").toDecimal());
+    f.retention = cents(value(level + "Retention").toDecimal());
+    f.netDue = cents(value(level + "NetDue").toDecimal());
+    f.discount = cents(value(level + "Discount").toDecimal());
+    return f;
+  };
+  const an::AgingFigures& t = rows.totals;
+  ASSERT_EQ((std::set<Cents>{t.open[0], t.open[1], t.open[2], t.open[3], t.open[4], t.grossDue, t.retention, t.netDue,
+                             t.discount}).size(), 9u)
+      << "the report's nine figures differ, so one under another's name shows";
+  std::map<uint32_t, std::string> budgetLine;
+  for (const an::AgingFormRow& r : rows.rows) {
+    SCOPED_TRACE("invoice " + std::to_string(r.invoiceId) + " line " + std::to_string(r.detailId));
+    data.load(r, rows);
+    EXPECT_EQ(figures("Invoice"), r.first ? r.figures : an::AgingFigures{});
+    EXPECT_EQ(figures("Vendor"), rows.vendors.at(r.vendorId));
+    EXPECT_EQ(figures("Report"), rows.totals);
+    EXPECT_EQ(value("APV:VendorID").toInteger(), r.vendorId);
+    EXPECT_EQ(rt::clip(value("APV:VendorName").toText()), "Vendor " + std::to_string(r.vendorId));
+    EXPECT_EQ(value("API:InvoiceID").toInteger(), r.invoiceId);
+    EXPECT_EQ(value("API:VendorID").toInteger(), r.vendorId);
+    EXPECT_EQ(value("APD:DetailID").toInteger(), r.detailId);
+    EXPECT_EQ(value("APD:InvoiceID").toInteger(), r.invoiceId);
+    EXPECT_EQ(value("AsOfDate").toInteger(), kToday);
+    budgetLine[r.invoiceId] += rt::clip(value("JCC:Description").toText());
+  }
+  EXPECT_EQ(budgetLine[untyped], "General");
+  EXPECT_EQ(budgetLine[typed["M"]], "Material");
+  EXPECT_EQ(budgetLine[typed["X"]], "General");
+  size_t withBudget = 0;
+  for (const auto& [id, text] : budgetLine) withBudget += !text.empty();
+  EXPECT_EQ(withBudget, 3u) << "only the job's lines read a budget line";
+}
+
 }  // namespace
 }  // namespace analysis_test

@@ -1277,9 +1277,11 @@ TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
   const uint32_t reversal = voided(original);
   const uint32_t inactive = posted({.vendor = 2, .approved = 4000});
   vendorChanged(2, [](APVendorRecord& v) { v.Active = 0; });
+  posted({.vendor = 1, .approved = 3000, .job = "J1"});   // a job's invoice: the non-job format leaves it out of both
   APLimitsRecord f = format();
   f.PayStatusAsOf = 1;     // "Omit Voided Invoices"
   f.DuplicateAmount = 1;   // "Skip Inactive Vendors"
+  f.JobNonJob = "N";
   auto ids = [&](bool blocks) {
     an::SelectionContext c;
     c.today = kToday;

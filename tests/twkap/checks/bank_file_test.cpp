@@ -122,6 +122,10 @@ class BankFile : public CheckCompany {
     const std::string again = twkap::remakeAchFile(journal, why, &leftOut);
     ASSERT_FALSE(again.empty()) << why;
     EXPECT_TRUE(leftOut.empty());
+    // the file takes its final name, which the log names; nothing unfinished is left beside it
+    EXPECT_EQ(std::filesystem::path(again).extension(), ".txt") << again;
+    EXPECT_FALSE(std::filesystem::exists(again + ".part"));
+    EXPECT_EQ(twkap::bankFilesOfJournal(journal).back(), again);
     const Nacha run = readNacha(runFile), made = readNacha(again);
     EXPECT_EQ(run.problem, "");
     EXPECT_EQ(made.problem, "");
@@ -361,6 +365,14 @@ TEST_F(BankFile, TheFileMadeAgainPaysOnlyWhatTheLedgerHolds) {
          setLine(0, 0, 2);
        },
        j, "of the record of what the run paid repeats an entry of another line"},
+      {"vendor 2's posted transfer grown to 50,000.00, the run's record and the ledger still 250.00",
+       [&] { setPaid(transferOf[2], 5000000); }, [&] { setPaid(transferOf[2], 25000); }, j,
+       "to vendor 2, account ending 2345, routing 011000015, from checking account 1000: the run paid 250.00; its posted payments "
+       "now pay 50,000.00 (payment "},
+      {"an originating bank routing number set since the run that is no routing number",
+       [&] { update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHOriginRouting = "123000221"; }); },
+       [&] { update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHOriginRouting = ""; }); }, j,
+       "the originating bank routing number (Company Settings, Banking tab) is not a routing number"},
       {"vendor 2's transfer and its line grown to 50,000.00, the ledger drawing 250.00",
        [&] {
          setPaid(transferOf[2], 5000000);
@@ -412,12 +424,12 @@ TEST_F(BankFile, EveryKindOfVoidTakesItsPaymentOutOfTheFileMadeAgain) {
     const char* name;
     std::function<void()> select;   // vendor 2's payment of the kind, selected as an EFT payment
     long long pays;                 // what vendor 2's transfer pays, in cents
-    const char* leftOut;            // the amount named among the payments left out
+    const char* leftOut;            // the amount named among the payments left out, whole
   };
   pay::PayValues eft;
   eft.kind = pay::Eft;
   const Kind kinds[] = {
-      {"an amount", [&] { selected({.vendor = 2}, {{25000}}, pay::Eft); }, 25000, "250.00 (voided)"},
+      {"an amount", [&] { selected({.vendor = 2}, {{25000}}, pay::Eft); }, 25000, " 250.00 (voided)"},
       {"a retention release on a subcontract invoice",
        [&] {
          // 15,000.00 approved, 7,125.00 held back; the rest paid by hand check before
@@ -426,16 +438,16 @@ TEST_F(BankFile, EveryKindOfVoidTakesItsPaymentOutOfTheFileMadeAgain) {
          const pay::Selected r = pay::selectRetention(script, id, eft);
          ASSERT_TRUE(r.done) << r.problem;
        },
-       712500, "7,125.00 (voided)"},
+       712500, " 7,125.00 (voided)"},
       {"a discount taken",
        [&] { selected({.discount = 20000, .discountExpires = kToday + 10, .vendor = 2}, {{1000000}}, pay::Eft); }, 980000,
-       "9,800.00 (voided)"},
+       " 9,800.00 (voided)"},
       {"a credit memo netted",
        [&] {
          selected({.vendor = 2}, {{50000}}, pay::Eft);
          selected({.vendor = 2, .number = "CM-7"}, {{-15000}}, pay::Eft);
        },
-       35000, "-150.00 (voided)"},
+       35000, " -150.00 (voided)"},
       {"a part payment",
        [&] {
          const uint32_t id = posted({.vendor = 2}, {{50000}});
@@ -448,7 +460,7 @@ TEST_F(BankFile, EveryKindOfVoidTakesItsPaymentOutOfTheFileMadeAgain) {
          std::string why;
          ASSERT_TRUE(pay::savePendingPayment(part, lines, &why)) << why;
        },
-       20000, "200.00 (voided)"},
+       20000, " 200.00 (voided)"},
   };
   openingBalances();
   for (const Kind& k : kinds) {

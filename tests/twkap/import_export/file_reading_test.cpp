@@ -107,6 +107,7 @@ TEST(FileReading, DateFormats) {
       {"MM/DD/YYYY", "0/1/2024", 0, 0, 0},        {"MM-DD-YYYY", "2/5/2024", 0, 0, 0},
       {"MM/DD/YYYY", "Feb 5 2024", 0, 0, 0},      {"MMDDYY", "1225", 0, 0, 0},
       {"MM/DD/YYYY", "2/29/2023", 0, 0, 0},       {"MM/DD/YYYY", "2/29/2024", 2, 29, 2024},
+      {"MM/DD/YYYY", "\t3/5/2024\t", 3, 5, 2024},   // tabs around a date are blanks too
   };
   for (const Case& c : cases) {
     std::string why;
@@ -138,6 +139,7 @@ TEST(FileReading, NumbersKeepEveryPlaceOrAreRefused) {
       // a comma after the decimal point is no thousands comma: "12.5,0" is not 12.50
       {"12.5,0", 15, 2, nullptr},      {"0.5,000", 15, 4, nullptr}, {"1,234.5,6", 15, 2, nullptr},
       {"1e5", 15, 2, nullptr},         {"9999999999999.99", 15, 2, "9999999999999.99"},
+      {"\t12.50 \t", 15, 2, "12.5"},   // tabs around a number are blanks too
       {"10000000000000", 15, 2, nullptr}, {"0.123456789012345", 31, 15, "0.123456789012345"},
   };
   for (const Case& c : cases) {
@@ -171,6 +173,8 @@ TEST(FileReading, MalformedFilesNameLineAndField) {
        "1: Invoice Date: \"2/30/2024\" is not a day of the calendar"},
       {"bad amount", "H,1,A,1/1/2024,5x\n", TextEncoding::Utf8OrCodePage,
        "1: Total Amount: \"5x\" is not a number."},
+      {"a long bad amount named by its first 40 characters", "H,1,A,1/1/2024," + std::string(45, 'x') + "\n",
+       TextEncoding::Utf8OrCodePage, "1: Total Amount: \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not a number."},
       {"long text", "H,1," + std::string(31, 'N') + ",1/1/2024,5\n", TextEncoding::Utf8OrCodePage,
        "1: Invoice Number is 31 characters long; it holds 30 at most."},
       {"unclosed quote", "H,1,A,1/1/2024,5\nD,1,\"never closed\nH,2,B,1/1/2024,5\n",

@@ -634,8 +634,9 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
   EXPECT_EQ(merged, 1);
 
   // a row paid by check without a paid date is paid on its invoice date, from the row's own
-  // checking account before the batch's; its payment row the same; a row paid by card without an
-  // account is paid from the batch's credit card account
+  // checking account before the batch's; its payment row the same; a row paid by check without an
+  // account is paid from the batch's checking account before the company's; a row paid by card
+  // without an account is paid from the batch's credit card account
   {
     APBatchRecord b;
     twkap::invoices::primeBatch(b, false);
@@ -651,8 +652,12 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
                             {{'I', 0}, {'A', 0}, {'G', 0}, {'J', 0}, {'C', 0}, {'D', 0}});
   paid.headerFile = file("hp.txt", "id\tvendor\tno\tdate\ttype\ttax\ttotal\tpaid\tcheck\taccount\n"
                                    "9\t2\tPORTAL-3\t6/4/2026\tT\t0\t25.00\t\t5513\t1010\n"
-                                   "10\t2\tPORTAL-4\t6/4/2026\tT\t0\t15.00\t\tCard\t\n");
-  paid.detailFile = file("dp.txt", "9\t25.00\t5100\t\t\tpaid by check\n10\t15.00\t5100\t\t\tpaid by card\n");
+                                   "10\t2\tPORTAL-4\t6/4/2026\tT\t0\t15.00\t\tCard\t\n"
+                                   "11\t2\tPORTAL-5\t6/4/2026\tT\t0\t12.00\t\t5514\t\n");
+  paid.detailFile = file("dp.txt", "9\t25.00\t5100\t\t\tpaid by check\n10\t15.00\t5100\t\t\tpaid by card\n"
+                                   "11\t12.00\t5100\t\t\tpaid by check from the batch's account\n");
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                        [](SystemsRecord& s) { s.DefaultCheckingAccount = "1010"; });   // apart from the batch's
   Preview byCheck = previewInvoices(paid, 5);
   ASSERT_EQ(errorsOf(byCheck), "");
   ASSERT_TRUE(importInvoices(answers, byCheck, false).written);
@@ -682,6 +687,17 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
         }
     }
   EXPECT_TRUE(cardRow);
+  bool batchAccountRow = false;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "PORTAL-5") {
+      EXPECT_EQ(rt::clip(i.CheckingAccount.str()), "1000") << "the batch's checking account, not the company's";
+      for (const auto& pm : all<APInvPmBRecord>("APInvPmB"))
+        if (pm.InvoiceID == i.InvoiceID) {
+          batchAccountRow = true;
+          EXPECT_EQ(rt::clip(pm.CheckingAccount.str()), "1000");
+        }
+    }
+  EXPECT_TRUE(batchAccountRow);
 
   // the paid invoice carries its payment
   bool paymentFound = false;
@@ -767,6 +783,66 @@ TEST_F(ImportProcesses, NothingIsImportedIntoABatchWhileAnotherWorkstationPostsI
   EXPECT_EQ(landed.invoices, 3);
   EXPECT_EQ(batchInvoices(1).size(), 3u);
   wholeInvoices("the import after the posting");
+}
+
+// Only a posting that may write batch files holds an import back: a void (which copies invoices
+// back into a batch) refuses it as a posting of batches does, naming who holds the lock; a check
+// run under way lets the file land.
+TEST_F(ImportProcesses, OnlyAPostingThatWritesBatchesHoldsTheImportBack) {
+  struct Case {
+    const char* name;
+    PostOperation op;
+    const char* refusal;   // nullptr: the file lands
+  } cases[] = {
+      {"a void of invoices", PostOperation::InvoiceVoid,
+       "Batch 1 may be among the batches being posted. Right now Bob C. is voiding A/P Invoices."
+       "|Import the file into batch 1 when they are finished; nothing was imported."},
+      {"a void of checks, under the same lock's name", PostOperation::CheckVoid,
+       "Batch 1 may be among the batches being posted. Right now Bob C. is voiding A/P Invoices."
+       "|Import the file into batch 1 when they are finished; nothing was imported."},
+      {"a check run", PostOperation::CheckRun, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "HELD-" + std::to_string(++n);
+    InvoiceSource s = threeInvoices();
+    s.headerFile = file("held.csv", "1," + number + ",6/4/2026,3,12.5,5100,\"held\"\r\n");
+    const Preview p = previewInvoices(s, 1);
+    ASSERT_EQ(errorsOf(p), "");
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t bob = workstation("BOB", [&](std::string& told) {
+      twk_test::BuilderAnswers r;
+      PostingProtocol posting(c.op, r);
+      if (!posting.begin()) {
+        told = r.text();
+        return 2;
+      }
+      signal(ready[1]);
+      if (!waitFor(go[0])) return 4;   // the lock is held until the parent says so
+      posting.end();
+      return 0;
+    });
+    ASSERT_GE(bob, 0);
+    ASSERT_TRUE(waitFor(ready[0])) << said("BOB");
+    const long before = count<APInvBRecord>("APInvB");
+    const ImportOutcome o = importInvoices(answers, p, false);
+    signal(go[1]);
+    EXPECT_EQ(exitCode(bob), 0) << said("BOB");
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    if (c.refusal) {
+      EXPECT_FALSE(o.written);
+      EXPECT_EQ(o.problem, c.refusal);
+      EXPECT_EQ(count<APInvBRecord>("APInvB"), before);
+      EXPECT_EQ(countOf(number), 0);
+    } else {
+      EXPECT_TRUE(o.written) << o.problem;
+      EXPECT_EQ(countOf(number), 1);
+    }
+  }
+  wholeInvoices("the imports beside the other postings");
 }
 
 TEST_F(ImportProcesses, TwoWorkstationsImportingTheSameFileAtOnceLandItOnce) {

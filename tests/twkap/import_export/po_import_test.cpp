@@ -501,7 +501,7 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   EXPECT_EQ(rt::Decimal(r.headers[0].head.POAmount), dec("1250"));
 
   // tab delimited with a heading line, an external vendor id, text in the code page of the company
-  JCLimitsRecord tab = source(2, "T", "EV00PN00PB00ta00qt00de00ac00", file("t.txt", "Vendor\tPO\tBy\nACME01\t\"PO-2\"\tJos\xE9\t100\t4\tCaf\xE9\t5200\n"));
+  JCLimitsRecord tab = source(2, "T", "EV00PN00PB00ta00qt00de00ac00", file("t.txt", "Vendor\tPO\tBy\nACME01\t\"PO-2\"\tJos\xE9\t100\t3.125\tCaf\xE9\t5200\n"));
   tab.TypeB = 1;
   r = pi::readSourceFiles(tab);
   ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
@@ -509,7 +509,8 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   EXPECT_EQ(r.headers[0].line, 2);
   EXPECT_EQ(r.headers[0].head.VendorID, 7u) << "found by its external id";
   EXPECT_EQ(r.headers[0].head.PreparedBy.str(), "Jos\u00e9");
-  EXPECT_EQ(r.headers[0].item.UnitPrice, 25.0) << "price from amount and quantity";
+  EXPECT_EQ(rt::Decimal(r.headers[0].item.QtyOrdered), dec("3.125")) << "a quantity keeps its places";
+  EXPECT_EQ(r.headers[0].item.UnitPrice, 32.0) << "price from amount and quantity";
   EXPECT_EQ(r.headers[0].item.Description.str(), "Caf\u00e9");
 
   // the ship-to type, job, vendor and customer, the ship-via and the line's type each from its own code

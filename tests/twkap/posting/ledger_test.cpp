@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <functional>
 
 #include "company_setup.h"
@@ -16,6 +17,7 @@
 #include "suite/posting_services.h"
 #include "twkap/shared/presence.h"
 #include "twkap/form1099/filing_file.h"
+#include "twkap/posting/ach_file.h"
 
 namespace posting_test {
 namespace {
@@ -246,15 +248,38 @@ TEST_F(PostingCompany, RefusedPostingsWriteNothingAndSayWhy) {
 TEST_F(PostingCompany, RepeatingBatchPostsAgainUnderNewIds) {
   batch(1, 1);
   invoice(1, 1, {{"G/L Account", "5100", 1000}});
+  // paid by hand check as entered: each posting writes its payment and the payment's line share
+  const uint32_t paid = invoice(1, 2, {{"G/L Account", "5100", 600}});
+  prepaid(paid, 600, "2001", "1000");
   tag(1);
   ASSERT_TRUE(post(PostInvoiceBatches).posted);
   PostingResult again = post(PostInvoiceBatches);
   ASSERT_TRUE(again.posted) << again.problem;
   auto posted = all<APInvRecord>("APInv");
-  ASSERT_EQ(posted.size(), 2u);
-  EXPECT_NE(posted[0].InvoiceID, posted[1].InvoiceID);
-  EXPECT_EQ(count<APInvRecord>("APInvB"), 1);
+  ASSERT_EQ(posted.size(), 4u);
+  std::set<uint32_t> ids;
+  for (const auto& i : posted) ids.insert(i.InvoiceID);
+  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(count<APInvRecord>("APInvB"), 2);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  // each posting's payment with a share of its own, numbered by the store's numbering of shares:
+  // a share taken next by payment selection gets a number neither posting gave
+  const auto pays = all<APInvPmtRecord>("APInvPmt");
+  ASSERT_EQ(pays.size(), 2u);
+  const auto shares = all<APDetPmtRecord>("APDetPmt");
+  ASSERT_EQ(shares.size(), 2u);
+  std::set<uint32_t> paymentsShared;
+  for (const auto& s : shares) {
+    EXPECT_NE(s.RecordID, 0u);
+    EXPECT_EQ((long long)s.AmountPaid.raw(), 600);
+    paymentsShared.insert(s.APIPID);
+  }
+  EXPECT_NE(shares[0].RecordID, shares[1].RecordID);
+  EXPECT_EQ(paymentsShared, (std::set<uint32_t>{pays[0].RecordID, pays[1].RecordID}));
+  db::Buffer<APDetPmtRecord> next("APDetPmt");
+  db::Access<APDetPmtRecord> nextFile(next);
+  ASSERT_EQ(nextFile.TryPrimeAutoInc(), db::Level::Benign);
+  EXPECT_GT(uint32_t(next.RecordID), std::max(uint32_t(shares[0].RecordID), uint32_t(shares[1].RecordID)));
 }
 
 // A vendor whose batch holds only an invoice prepaid in full owes no more than before, but has paid:
@@ -346,7 +371,8 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
 }
 
 // A check run that cannot post writes nothing and says why: nothing printed, or its check date in
-// a period that is closed or that no period covers (its payments stay printed and unposted).
+// a period that is closed or that no period covers (its payments stay printed and unposted), or a
+// total of the posting too large to keep; the bank file of its electronic payments is not kept.
 TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
   struct Case {
     const char* name;
@@ -355,22 +381,33 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
     // the discount the check takes, the company's settings naming a discounts-taken account the
     // ledger no longer holds
     long long discount = 0;
+    bool eft = false;         // paid electronically (vendor 1's bank record saved first)
+    bool overflows = false;   // the vendor's totals too large for their fields as the posting writes them
   };
   const Case cases[] = {
       {"nothing printed", 0, "no printed checks"},
       {"closed period", rt::date(5, 1, 2025), "is closed"},
       {"no period", rt::date(5, 1, 2031), "No fiscal period covers 05/01/2031 ("},
       {"the discounts account gone from the ledger", kToday, "The account 4950 of A/P payment", 20},
+      {"an electronic payment whose vendor's totals are too large to keep", kToday, "would be too large to keep", 0, true, true},
   };
   auto discountsAccount = [](const char* account) {
     twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
                                              [&](SystemsRecord& s) { s.DiscountsTakenAccount = account; });
+  };
+  // the files of the bank file folder (those of the process's earlier runs among them)
+  auto bankFiles = [] {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(bankFileFolder(), ec)) names.insert(f.path().filename().string());
+    return names;
   };
   uint16_t id = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PostingResult r;
     Counts before = Counts::now();
+    const std::set<std::string> bankFilesBefore = bankFiles();
     if (!c.checkDate) {
       r = post(PostCheckRun);
     } else {
@@ -384,12 +421,18 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
       tag(id);
       ASSERT_TRUE(post(PostInvoiceBatches).posted);
       const uint32_t invoiceId = all<APInvRecord>("APInv").back().InvoiceID;
-      pendingPaymentOf(invoiceId, 1000 - c.discount, c.discount);
+      if (c.eft) bankAccount(1);
+      pendingPaymentOf(invoiceId, 1000 - c.discount, c.discount, c.eft);
       checks::CheckRunState& run = printedRun(3000 + id);
       run.CheckDate = c.checkDate;
       if (c.discount) discountsAccount("4950");
       before = Counts::now();
+      db::WriteProbe was = db::setWriteProbe([&](const std::string& file, const char*) {
+        if (c.overflows && file == "APVendor") throw rt::DecimalOverflow("The total 99999999999999.99 does not fit its field");
+        return true;
+      });
       const checks::RunCompletion done = checks::completeCheckRun(run, run.PayQueue, false);
+      db::setWriteProbe(was);
       discountsAccount("4900");
       r.posted = done.posted;
       r.problem = done.problem;
@@ -399,6 +442,7 @@ TEST_F(PostingCompany, CheckRunThatCannotPostWritesNothingAndSaysWhy) {
     EXPECT_TRUE(Counts::now() == before);
     EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
     for (const auto& pay : all<APInvPmtRecord>("APInvPmt")) EXPECT_NE(pay.Posted, 1) << pay.CheckNo.str();
+    EXPECT_EQ(bankFiles(), bankFilesBefore) << "a bank file of the run is left";
     if (c.checkDate) {
       EXPECT_TRUE(checks::releaseChecks(checks::CheckRun().PayQueue));
     }
@@ -521,6 +565,79 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
   EXPECT_EQ(CloseAll, 9);
   EXPECT_NE(shown.back().text.find("Vendor 1 has a balance of 1.00 but open invoices of 0.00."), std::string::npos)
       << shown.back().text;
+  // Each disagreement the data check finds stops the check run and is said as what it is; the
+  // ledger rows that make it are taken away again after each case.
+  v.CurrentBalance = centsAmount(0);
+  ASSERT_EQ(a.Update(), db::Level::Benign);
+  struct Row {
+    int32_t journal;
+    const char* account;
+    const char* dc;
+    long long cents;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::vector<const char*> says;   // each a line of the message
+    std::vector<const char*> saysNot = {};
+    std::function<void(SystemsRecord&)> settings = {};
+  };
+  auto journals = [](int from, int n) {
+    std::vector<Row> rows;
+    for (int j = from; j < from + n; ++j) rows.push_back({j, "5100", "D", 100});
+    return rows;
+  };
+  const Case cases[] = {
+      {"the last journal out of balance", {{700, "5100", "D", 100}}, {"|Journal 700 is out of balance by 1.00."}},
+      // two journals out of balance by amounts that together make nothing are each named
+      {"two journals", {{701, "5100", "D", 100}, {702, "5100", "C", 100}, {703, "5100", "D", 50}, {703, "6000", "C", 50}},
+       {"|Journal 701 is out of balance by 1.00.", "|Journal 702 is out of balance by -1.00."}, {"Journal 703"}},
+      {"the payables account", {{704, "5100", "D", 250}, {704, "2000", "C", 250}},
+       {"|The payables accounts hold 2.50 but the open invoices 0.00."}},
+      {"the payables control account", {{705, "5100", "D", 300}, {705, "2010", "C", 300}},
+       {"|The payables accounts hold 3.00 but the open invoices 0.00."}, {}, [](SystemsRecord& s) { s.APControlAccount = "2010"; }},
+      {"an account no payables account", {{706, "5100", "D", 300}, {706, "2010", "C", 300}}, {}, {"payables", "Journal"}},
+      // five named, the rest counted
+      {"seven journals", journals(710, 7),
+       {"|Journal 710 is out of balance by 1.00.", "|Journal 714 is out of balance by 1.00.", "|(2 more)"}, {"Journal 715"}},
+  };
+  uint32_t nextRow = 900;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> added;
+    for (const Row& r : c.rows) {
+      GLTransRecord g;
+      g.RecordID = nextRow++;
+      g.JournalNo = r.journal;
+      g.Account = r.account;
+      g.DebitCredit = r.dc;
+      g.Amount = centsAmount(r.cents);
+      g.TransDate = kToday;
+      put("GLTrans", g);
+      added.push_back(g.RecordID);
+    }
+    if (c.settings) {
+      twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, c.settings);
+    }
+    CloseAll = 0;
+    shown.clear();
+    suite::twkmisc::DATAINTEGRITYPROGRESS();
+    EXPECT_EQ(CloseAll, c.says.empty() ? 0 : 9);
+    const std::string text = shown.empty() ? std::string() : shown.back().text;
+    for (const char* s : c.says) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (const char* s : c.saysNot) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+    db::Buffer<GLTransRecord> g("GLTrans");
+    db::Access<GLTransRecord> rows(g);
+    for (uint32_t id : added) {
+      g.RecordID = id;
+      ASSERT_EQ(rows.Fetch(GLTransRecord::KeyRecordID), db::Level::Benign);
+      ASSERT_EQ(rows.Delete(), db::Level::Benign);
+    }
+    if (c.settings) {
+      twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                               [](SystemsRecord& s) { s.APControlAccount = ""; });
+    }
+  }
 }
 
 }  // namespace

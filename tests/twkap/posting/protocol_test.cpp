@@ -136,6 +136,42 @@ TEST_F(PostingCompany, TheRightToPostIsCheckedByEveryOperation) {
   UserID = "ANN";
   Recorder r;
   EXPECT_TRUE(PostingProtocol(PostOperation::InvoiceBatches, r).checkRight());
+  // Where the posting is written as well: every posting needs the right to post, and a void the
+  // voiding right of its own besides; a user lacking one of them posts nothing and is told which.
+  struct Case {
+    const char* name;
+    uint8_t type;
+    std::function<void(UserFileRecord&)> take;   // the right taken from Ann
+    const char* says;                             // "": the rights let it by (nothing waits to be posted)
+  };
+  const Case cases[] = {
+      {"invoice batches without the right to post", PostInvoiceBatches, [](UserFileRecord& u) { u.PostAPInvoices = 0; },
+       "This user is not allowed to post Accounts Payable invoices."},
+      {"check voids without the right to post", PostCheckVoids, [](UserFileRecord& u) { u.PostAPInvoices = 0; },
+       "This user is not allowed to post Accounts Payable invoices."},
+      {"check voids without the right to void checks", PostCheckVoids, [](UserFileRecord& u) { u.VoidChecks = 0; },
+       "This user is not allowed to void Accounts Payable checks."},
+      {"check voids without the right to void invoices", PostCheckVoids, [](UserFileRecord& u) { u.VoidInvoices = 0; }, ""},
+      {"invoice voids without the right to void invoices", PostInvoiceVoids, [](UserFileRecord& u) { u.VoidInvoices = 0; },
+       "This user is not allowed to void Accounts Payable invoices."},
+      {"invoice voids without the right to void checks", PostInvoiceVoids, [](UserFileRecord& u) { u.VoidChecks = 0; }, ""},
+      {"a check run without the right to void checks", PostCheckRun, [](UserFileRecord& u) { u.VoidChecks = 0; }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    twk_test::Records::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID == "ANN"; }, c.take);
+    const Counts before = Counts::now();
+    const PostingResult res = post(c.type);
+    EXPECT_FALSE(res.posted);
+    if (*c.says) {
+      EXPECT_EQ(res.problem, c.says);
+    } else {
+      EXPECT_EQ(res.problem.find("not allowed"), std::string::npos) << res.problem;
+    }
+    EXPECT_TRUE(Counts::now() == before);
+    twk_test::Records::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID == "ANN"; },
+                                              [](UserFileRecord& u) { u.PostAPInvoices = u.VoidChecks = u.VoidInvoices = 1; });
+  }
 }
 
 // A company kept on a server is backed up on the server: "Back up before posting" says so in words,

@@ -112,6 +112,34 @@ TEST_F(PostingCompany, AnInvoiceWhollyRetainedStaysOpenForItsRetention) {
 }
 
 
+// A release saved in a repeating batch releases its retention with the batch's first posting. The
+// next posting of the batch would release it again from an invoice that holds none of it now: the
+// posting is refused, naming the invoice and what it holds, and nothing is written.
+TEST_F(PostingCompany, AReleaseInARepeatingBatchReleasesOnlyWhatItsInvoiceStillHolds) {
+  twk_test::CompanyBuilder built;
+  const uint32_t held = built.subcontract(3, 40000, 30000);
+  ASSERT_NE(held, 0u) << built.answers.text();
+  batch(5, /*repeating*/ 1);
+  built.enterIn(5);
+  built.enterRetentionRelease(held, 30000);
+  PostingResult r = built.postBatch();
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ((long long)twk_test::CompanyBuilder::postedId(held).RetentionBillingsApplied.raw(), 30000);
+  twk_test::CompanyBuilder::booksAgree("the release posted once");
+  const Counts before = Counts::now();
+  r = built.postBatch();
+  EXPECT_FALSE(r.posted);
+  EXPECT_NE(r.problem.find("releases 300.00 of the retention of invoice " + twk_test::CompanyBuilder::postedId(held).InvoiceNo.str() +
+                           ", which holds 0.00 now"),
+            std::string::npos)
+      << r.problem;
+  EXPECT_TRUE(Counts::now() == before);
+  const APInvRecord sub = twk_test::CompanyBuilder::postedId(held);
+  EXPECT_EQ((long long)sub.RetentionBillingsApplied.raw(), 30000) << "released once";
+  EXPECT_EQ(retentionHeldCents(sub), 0);
+  twk_test::CompanyBuilder::booksAgree("the second posting refused");
+}
+
 // A release voided without a copy to a batch gives its retention back to the subcontract, owed and
 // reserved by nothing: the subcontract, its own amount paid, is open again for that retention.
 TEST_F(PostingCompany, AReleaseVoidedWithoutACopyLeavesItsRetentionOwedAndOpen) {

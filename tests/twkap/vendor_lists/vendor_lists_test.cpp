@@ -219,6 +219,10 @@ TEST_F(Selection, PickedVendorsUserFieldsAndTheJobNarrowTheSelection) {
             (std::vector<std::string>{"Cedar Roofing", "Holly Steel"}));
   vl::FormatLists tests{{}, {"1=north*"}};
   EXPECT_EQ(names(stored(format([](APLimitsRecord&) {}, &tests))), std::vector<std::string>{"Fir Glass"});
+  // the last user field as well as the first
+  vendor(12, "Cedar Roofing", [](APVendorRecord& v) { v.UD15 = "South gate"; });
+  vl::FormatLists last{{}, {"15=south*"}};
+  EXPECT_EQ(names(stored(format([](APLimitsRecord&) {}, &last))), std::vector<std::string>{"Cedar Roofing"});
 
   // the job's vendors: the subcontractor of a cost line, then the vendors of its posted invoices, once each
   {
@@ -276,7 +280,7 @@ TEST_F(Description, TheLinesSayWhatTheFormatSelects) {
   f.FPFrom = rt::Decimal(45);
   f.SelectedCostCodes = 1;
   const std::vector<std::string> captions = {"Region"};
-  const std::vector<std::string> lines = vl::describe(f, {{}, {"1=North", "20=x"}}, captions);
+  const std::vector<std::string> lines = vl::describe(f, {{}, {"1=North", "20=x", "15=South", "0=y", "Yard=z"}}, captions);
   const std::vector<std::string> want = {"Accounts Payable > Reports > Vendor Lists",
                                          "Report Title: Audit",
                                          "Subcontractors only",
@@ -287,6 +291,9 @@ TEST_F(Description, TheLinesSayWhatTheFormatSelects) {
                                          "OR Excess Liability Will Expire in Next 45 Days",
                                          "OR Gen Liability is non-compliant",
                                          "Vendor User Defined: Region = North",
+                                         "Vendor User Defined:",
+                                         "Vendor User Defined:  = South",
+                                         "Vendor User Defined:",
                                          "Vendor User Defined:"};
   EXPECT_EQ(lines, want);
 
@@ -304,6 +311,10 @@ TEST_F(Description, TheLinesSayWhatTheFormatSelects) {
   std::string want12 = "Vendors:";
   for (uint32_t id = 100001; id <= 100012; ++id) want12 += " " + std::to_string(id);
   EXPECT_EQ(line, want12 + "...");   // the blank after 100012 is at position 93
+  // thirteen numbers make 99 characters: printed whole
+  vl::FormatLists thirteen;
+  for (uint32_t id = 100001; id <= 100013; ++id) thirteen.vendors.push_back(id);
+  EXPECT_EQ(vl::describe(p, thirteen, {})[3], want12 + " 100013");
 }
 
 // Each setting's own line, after the path and the title: its words, its values and its place.
@@ -316,6 +327,10 @@ TEST_F(Description, EachSettingGivesItsOwnLine) {
   const std::vector<Case> cases = {
       {"vendors only", [](APLimitsRecord& f) { f.InvoiceType = "V"; }, {"Vendors only", "Sort by Vendor Number"}},
       {"both types", [](APLimitsRecord& f) { f.InvoiceType = "B"; }, {"Sort by Vendor Number"}},
+      {"by name, every vendor", [](APLimitsRecord& f) { f.PrintOrder = "N"; f.NameFrom = "Able"; f.NameTo = "Cedar"; },
+       {"Sort by Vendor Name"}},
+      {"both boxes today", [](APLimitsRecord& f) { f.PayStatusOpen = f.PayStatusUnposted = 1; f.RefFrom = rt::Decimal(0); },
+       {"Sort by Vendor Number", "Workers Comp Has Expired Or Expires Today"}},
       {"name range", [](APLimitsRecord& f) { f.PrintOrder = "N"; f.SelectedVendors = 1; f.NameFrom = "Able"; f.NameTo = "Cedar"; f.VendorFrom = 3; f.VendorTo = 9; },
        {"Sort by Vendor Name", "Vendors: Able TO Cedar"}},
       {"one job", [](APLimitsRecord& f) { f.SelectedJobs = 1; f.JobFrom = "J1"; },

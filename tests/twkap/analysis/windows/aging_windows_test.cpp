@@ -231,6 +231,7 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   posted({.vendor = 1, .approved = 12000, .due = -40, .pending = 10000, .retention = 2000, .retentionToPost = 2000,
           .number = "SUM-1"});
   posted({.vendor = 2, .approved = 5000, .due = 5, .number = "SUM-2"});
+  vendorChanged(2, [](APVendorRecord& v) { v.VendorName = "Vendor 2 Harbor Glass & Mirror"; });   // thirty letters
   posted({.vendor = 3, .approved = 999, .number = "GONE-3"});
   vendorChanged(3, [](APVendorRecord& v) { v.Active = 0; });
   // vendor 1's insurance: printed only when the format asks for it
@@ -249,7 +250,7 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   APL = f;
   PRINTAPAGINGSERVER();
   const std::string text = twk_test::pdfText(pdf);
-  expectAll(text, {"Payables Aging Report Summary", "Vendor 1", "Vendor #", "Vendor 2", "Vendor Totals:",
+  expectAll(text, {"Payables Aging Report Summary", "Vendor 1", "Vendor #", "Vendor 2 Harbor Glass & Mirror", "Vendor Totals:",
                    "Amount Selected for Payment:", "120.00", "Grand Totals this Report:", "Total Selected for Payment:",
                    "150.00", "Paid Invoices:", "Active Vendors Only", "Format: Monday summary"});
   for (const char* absent : {"SUM-1", "SUM-2", "Vendor 3", "(1) Vendor 1"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
@@ -1150,6 +1151,144 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
       EXPECT_EQ(parameters.find(word), std::string::npos) << word << "\n" << parameters;
   }
   twk_test::setCompanyModes(false, true);
+}
+
+// On the standard report's printed page each figure stands under its own heading: an invoice's
+// amount, retainage, discount, fiscal period and reference right-aligned under theirs, its invoice
+// date under "Date"; a vendor's totals without the aging under the amount, retainage and discount
+// columns with the gross beside its label; with the aging by vendor, the paid row under the aging's
+// columns and the total paid beside its label. The figures are the report's own, all different, so
+// a figure in another's place shows.
+TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
+  // without a job the number reaches over the job column: a long one prints whole on its one line
+  const uint32_t held = posted({.vendor = 1, .approved = 1234567, .due = -45, .retention = 45600, .discount = 7800,
+                                .discountExpires = 10, .number = "PLACE-0001-WITHOUT-ANY-JOB"});
+  const uint32_t settled = posted({.vendor = 1, .approved = 90000, .due = -70, .number = "PLACE-2"});
+  paid(settled, 90000, "701", 3);
+  auto amount = [](long long c) {
+    const std::string t = rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2));
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
+  for (const bool agingByVendor : {false, true}) {
+    SCOPED_TRACE(agingByVendor ? "aging by vendor" : "vendor totals");
+    APLimitsRecord f = format();
+    f.ReportTitle = "Placed";
+    f.RetentionInApprovedAmount = agingByVendor;   // "Include Aging by Vendor"
+    f.LimitID = save(f);
+    const an::StandardReport standard = an::buildStandard(f, select(f), kToday);
+    ASSERT_EQ(standard.sections.size(), 1u);
+    ASSERT_EQ(standard.sections[0].vendors.size(), 1u);
+    const an::StandardVendor& v = standard.sections[0].vendors[0];
+    const an::StandardLine* line = nullptr;
+    for (const auto& l : v.lines)
+      if (l.invoiceId == held) line = &l;
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ((std::set<long long>{line->amount, line->retainage, line->discount}).size(), 3u);
+    ReportFilter = std::to_string(f.LimitID);
+    const std::string pdf = (dir_ / (agingByVendor ? "placed-aging.pdf" : "placed.pdf")).string();
+    expectPdf(pdf);
+    PrintAPAgingStandard();
+    const auto words = twk_test::pdfWords(pdf);
+    ASSERT_FALSE(words.empty());
+    auto word = [&](const char* text, const char* before = nullptr) -> const twk_test::PdfWord* {
+      for (size_t i = 0; i < words.size(); ++i)
+        if (words[i].text == text && (!before || (i > 0 && words[i - 1].text == before))) return &words[i];
+      return nullptr;
+    };
+    // the word on `row`'s line whose right (or left) edge is at `edge`
+    auto onRowOf = [&](const twk_test::PdfWord* row, double edge, bool left = false) {
+      if (row)
+        for (const auto& w : words)
+          if (&w != row && w.page == row->page && std::abs(w.y0 - row->y0) < 2 && std::abs((left ? w.x0 : w.x1) - edge) < 2)
+            return w.text;
+      return std::string("(nothing)");
+    };
+    auto beside = [&](const twk_test::PdfWord* label) {
+      const twk_test::PdfWord* best = nullptr;
+      for (const auto& w : words)
+        if (label && w.page == label->page && std::abs(w.y0 - label->y0) < 2 && w.x0 > label->x1 && (!best || w.x0 < best->x0)) best = &w;
+      return best ? best->text : std::string("(nothing)");
+    };
+    // the headings: "Amount" left of "Retainage" is the invoice amount's, right of it the discount's
+    const twk_test::PdfWord* retainage = word("Retainage");
+    ASSERT_NE(retainage, nullptr);
+    const twk_test::PdfWord *amountHead = nullptr, *discountHead = nullptr;
+    for (const auto& w : words)
+      if (w.text == "Amount" && w.page == retainage->page && std::abs(w.y0 - retainage->y0) < 2)
+        (w.x1 < retainage->x0 ? amountHead : discountHead) = &w;
+    ASSERT_NE(amountHead, nullptr);
+    ASSERT_NE(discountHead, nullptr);
+    const twk_test::PdfWord* period = word("Period");
+    const twk_test::PdfWord* ref = word("Ref");
+    ASSERT_TRUE(period && ref);
+    const twk_test::PdfWord* date = nullptr;   // the invoice date's "Date", left of "Due Date / Paid"
+    for (const auto& w : words)
+      if (w.text == "Date" && w.page == period->page && std::abs(w.y0 - period->y0) < 2 && (!date || w.x0 < date->x0)) date = &w;
+    ASSERT_NE(date, nullptr);
+    const twk_test::PdfWord* row = word("PLACE-0001-WITHOUT-ANY-JOB");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(onRowOf(row, amountHead->x1), amount(line->amount));
+    EXPECT_EQ(onRowOf(row, retainage->x1), amount(line->retainage));
+    EXPECT_EQ(onRowOf(row, discountHead->x1), amount(line->discount));
+    EXPECT_EQ(onRowOf(row, period->x1), std::to_string(line->fp));
+    EXPECT_EQ(onRowOf(row, ref->x1), std::to_string(held));
+    EXPECT_EQ(onRowOf(row, date->x0, true), rt::clip(rt::format((long long)line->invoiceDate, "@d01")));
+    if (!agingByVendor) {
+      const twk_test::PdfWord* totals = word("Totals:", "1");   // "(1) Vendor 1 Totals:"
+      ASSERT_NE(totals, nullptr);
+      EXPECT_EQ(onRowOf(totals, amountHead->x1), amount(v.amountTotal));
+      EXPECT_EQ(onRowOf(totals, retainage->x1), amount(v.retentionTotal));
+      EXPECT_EQ(onRowOf(totals, discountHead->x1), amount(v.discountTotal));
+      EXPECT_EQ(beside(word("Gross:", "Total")), amount(v.amountTotal + v.retentionTotal));
+      continue;
+    }
+    // the vendor's aging block: its paid row under the aging's captions, its total paid beside its label
+    const twk_test::PdfWord* paidRow = word("Invoices:", "Paid");
+    ASSERT_NE(paidRow, nullptr);
+    const twk_test::PdfWord* captions[5] = {word("Current"), word("days", "30"), word("days", "60"), word("days", "90"),
+                                            word("90", "over")};
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_NE(captions[i], nullptr) << i;
+      EXPECT_EQ(onRowOf(paidRow, captions[i]->x1), amount(v.group.paid[i])) << "column " << i;
+    }
+    EXPECT_EQ(beside(word("Paid:", "Total")), amount(v.group.totalPaid));
+    EXPECT_NE(v.group.totalPaid, v.group.netDue);
+  }
+}
+
+// A co-payee's payments of several invoices: each row prints its own payment's vendor, invoice and
+// check, on the page as in the export.
+TEST_F(AgingWindows, EachCoPayeeRowPrintsItsOwnPayment) {
+  const uint32_t first = posted({.vendor = 1, .approved = 20000, .number = "JT-A"});
+  const uint32_t second = posted({.vendor = 2, .approved = 30000, .number = "JT-B"});
+  for (const auto& [invoice, check, amount] : {std::tuple{first, "8001", 15000LL}, std::tuple{second, "8002", 25000LL}}) {
+    pendingPayment(invoice, amount, 0, 0, check, kToday - 3, 3);
+    postHandPayments(kToday - 3);
+    booksAgree(std::string("check ") + check + " posted");
+  }
+  APLimitsRecord f = format();
+  f.ReportFormat = "Co";
+  f.LimitID = save(f);
+  const std::string pdf = (dir_ / "rows.pdf").string();
+  expectPdf(pdf);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  const std::string text = twk_test::pdfText(pdf);
+  auto lineOf = [&](const std::string& check) {
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);)
+      if (l.find(" " + check + " ") != std::string::npos) return l;
+    return std::string("(no line of check ") + check + ")";
+  };
+  struct Row { const char* check; const char* vendor; const char* invoice; const char* amount; };
+  for (const Row& r : {Row{"8001", "(1) Vendor 1", "JT-A", "150.00"}, Row{"8002", "(2) Vendor 2", "JT-B", "250.00"}}) {
+    const std::string line = lineOf(r.check);
+    for (const char* want : {r.vendor, r.invoice, r.amount}) EXPECT_NE(line.find(want), std::string::npos) << want << "\n" << line;
+  }
+  ReportFilter = std::to_string(f.LimitID);
+  const std::string exported = exportOf((dir_ / "rows.txt").string(), [] { PrintAPCoPay(); });
+  expectAll(exported, {"\t(1) Vendor 1\t\tJT-A\t", "\t8001\t", "\t150.00\r\n", "\t(2) Vendor 2\t\tJT-B\t", "\t8002\t",
+                       "\t250.00\r\n", "Vendor Total:\t400.00"});
 }
 
 }  // namespace

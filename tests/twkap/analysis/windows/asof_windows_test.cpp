@@ -379,5 +379,36 @@ TEST_F(AsOfWindows, LoadDefaultsKeepsThePickedListsAndLocksHold) {
   EXPECT_EQ(sf::readPicked(an::kAsOfFormats, own.LimitID).numbers("VendorID"), (std::vector<uint32_t>{1, 2}));
 }
 
+// The range of payables accounts typed in the form is stored as typed, its "From" account in the
+// format's From field and its "To" account in its To field, and shows so when the format is opened
+// again; changing the "To" account alone stores it alone.
+TEST_F(AsOfWindows, TheAccountRangeIsStoredFromAndToAsTyped) {
+  drv.onOpen("Accounts Payable Open AS OF Listing", [&](ui::Screen& s) {
+    drv.onOpen("Inserting an Open AS-OF Listing", [](ui::Screen& f) {
+      f.type("?APL:ReportTitle", "Two accounts");
+      f.press("?Accounts:Range");
+      f.type("?APL:LienCPFilename", "2000");
+      f.type("?APL:LienUPFilename", "2100");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.select("?Browse:1", 1);
+    drv.onOpen("Changing an Open AS-OF Listing", [](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APL:LienCPFilename"), "2000");
+      EXPECT_EQ(f.text("?APL:LienUPFilename"), "2100");
+      f.type("?APL:LienUPFilename", "2000");
+      f.press("?OK");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  BrowseAPAsOfLimits();
+  ASSERT_EQ(formats().size(), 1u);
+  const APLimitsRecord f = formats()[0];
+  EXPECT_EQ(f.DuplicateNumber, 1);
+  EXPECT_EQ(rt::clip(f.LienCPFilename.str()), "2000");
+  EXPECT_EQ(rt::clip(f.LienUPFilename.str()), "2000");
+}
+
 }  // namespace
 }  // namespace analysis_test

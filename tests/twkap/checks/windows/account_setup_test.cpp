@@ -78,6 +78,7 @@ TEST_F(AccountSetup, WhatIsRefusedChangesNothing) {
       {{"1000", "Sheetsmith", "../Check.twkform", 10}, "not inside the company's form folder"},
       {{"1000", "Sheetsmith", "/etc/hosts", 10}, "not inside the company's form folder"},
       {{"1000", "9020", "", 18}, "0 to 17"},
+      {{"1000", "9020", "", -1}, "0 to 17"},
       {{"9999", "9020", "", 10}, "The account 9999 is not in the chart of accounts."},
   };
   for (const auto& c : cases) {
@@ -89,6 +90,49 @@ TEST_F(AccountSetup, WhatIsRefusedChangesNothing) {
   const CheckSetup kept = readCheckSetup("1000");
   EXPECT_EQ(kept.format, "9024");
   EXPECT_EQ(kept.designedStubLines, 10);
+  // the ends of the stub lines' range are taken as they are
+  twkap::UserID = "ADM";
+  for (int lines : {0, 17}) {
+    SCOPED_TRACE(lines);
+    ASSERT_EQ(saveCheckSetup({"1000", "9024", "", lines}), "");
+    EXPECT_EQ(readCheckSetup("1000").designedStubLines, lines);
+  }
+}
+
+// The company's check setup is written as the user changed it from the setup the window read: a save
+// while a field stands otherwise than read and otherwise than this save would write it (another
+// station changed it since) is refused with nothing saved, and the other station's setup stands.
+TEST_F(AccountSetup, ASettingAnotherStationChangedIsNeverSavedOver) {
+  const struct {
+    const char* what;
+    const char* theirFormat;   // the other station's save (none when it is the setup as read)
+    int theirLines;
+    const char* myFormat;
+    int myLines;
+    bool refused;
+    const char* format;   // the company's setup on file after
+    int lines;
+  } cases[] = {
+      {"changed here alone", "9020", 10, "9024", 12, false, "9024", 12},
+      {"changed elsewhere, left here", "9021", 5, "9020", 10, true, "9021", 5},
+      {"one field elsewhere, the other here", "9020", 5, "9024", 10, true, "9020", 5},
+      {"the stub lines changed at both", "9020", 5, "9020", 12, true, "9020", 5},
+      {"the format changed at both", "9021", 10, "9024", 10, true, "9021", 10},
+      {"both changed alike", "9024", 12, "9024", 12, false, "9024", 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(saveCheckSetup({"", "9020", "", 10}), "");
+    const CheckSetup opened = readCheckSetup("");
+    if (std::string(c.theirFormat) != "9020" || c.theirLines != 10) {
+      ASSERT_EQ(saveCheckSetup({"", c.theirFormat, "", c.theirLines}, nullptr, &opened), "");
+    }
+    const std::string said = saveCheckSetup({"", c.myFormat, "", c.myLines}, nullptr, &opened);
+    EXPECT_EQ(said.find("The check setup was not saved") != std::string::npos, c.refused) << said;
+    const CheckSetup now = readCheckSetup("");
+    EXPECT_EQ(now.format, c.format);
+    EXPECT_EQ(now.designedStubLines, c.lines);
+  }
 }
 
 // The bank of an account prints in the check's bank block and MICR line: kept as typed, its numbers
@@ -97,12 +141,16 @@ TEST_F(AccountSetup, TheBankOfAnAccountIsKeptWithItsChecks) {
   BankDetails bank;
   bank.lines[0] = "First Builders Bank";
   bank.lines[1] = "Springfield";
+  bank.lines[2] = "400 Main Street";
+  bank.lines[3] = "Springfield, IL 62701";
   bank.routing = "011000015";
   bank.account = "1234-567 89";
   ASSERT_EQ(saveCheckSetup({"1010", "Magnetic", "", 0}, &bank), "");
   const BankDetails back = readBankDetails("1010");
   EXPECT_EQ(back.lines[0], "First Builders Bank");
   EXPECT_EQ(back.lines[1], "Springfield");
+  EXPECT_EQ(back.lines[2], "400 Main Street");
+  EXPECT_EQ(back.lines[3], "Springfield, IL 62701");
   EXPECT_EQ(back.routing, "011000015");
   EXPECT_EQ(back.account, "1234-567 89");
   ASSERT_EQ(saveCheckSetup({"1010", "9020", "", 0}), "");   // no bank given: kept

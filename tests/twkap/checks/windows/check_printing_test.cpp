@@ -952,6 +952,37 @@ TEST_F(Printing, PreviewPostsNothing) {
   EXPECT_EQ(count<APCHistRecord>("APCHist"), 0) << "a preview keeps no copy";
 }
 
+// The choices ticked in the window are the ones the checks print with: separate checks by job, the
+// subcontract summary on the stub, the job's number and name on a job invoice's line.
+TEST_F(Printing, TheChecksPrintWithTheChoicesTicked) {
+  const struct {
+    bool byJob, bySub, jobInfo;
+  } cases[] = {{true, false, false}, {false, true, false}, {false, false, true}};
+  selected({.vendor = 1}, {{40000}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.byJob) + std::to_string(c.bySub) + std::to_string(c.jobInfo));
+    TestLayouts layouts;
+    bool printed = false;
+    registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+      printed = true;
+      EXPECT_EQ(call.run.SeparateChecksByJob, c.byJob);
+      EXPECT_EQ(call.run.SeparateChecksBySub, c.bySub);
+      EXPECT_EQ(call.run.IncludeJobInfo, c.jobInfo);
+      return testLayout(call);
+    });
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      s.check("?SEPARATECHECKSBYJOB", c.byJob);
+      s.check("?SEPARATECHECKSBYSUB", c.bySub);
+      s.check("?INCLUDEJOBINFO", c.jobInfo);
+      drv.answer(1);   // "The checks were previewed ..."
+      s.press("?PREVIEW");
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    EXPECT_TRUE(printed) << "the preview printed the run";
+  }
+}
+
 TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});

@@ -1,6 +1,7 @@
 // The batch list's Import and Export driven as a user drives them: a source made in the source form,
 // a preview with its error list, the import of the good rows into the highlighted batch, and the
 // export of the batch read back through the built-in source.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -195,6 +196,46 @@ TEST_F(ImportWindows, ClosingTheErrorListImportsNothing) {
   EXPECT_TRUE(invoicesOf(1).empty());
 }
 
+// Closing or cancelling the error list of a file that also holds a good row previews nothing:
+// Import stays off and the good row is not written.
+TEST_F(ImportWindows, CancellingTheErrorListLeavesTheGoodRowsOut) {
+  JCLimitsRecord r;
+  r.LimitID = 510;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Mixed";
+  r.PrintOrder = "C";
+  r.Skip = 2;
+  r.TypeE = 1;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = file("mixed.csv", "1,\"G-1\",6/1/2026,5,5100,\"good\"\r\n9,\"B-1\",6/1/2026,5,5100,\"no such vendor\"\r\n");
+  r.FieldLayout = "V00#00D00A00G00N00###";
+  put("JCLimits", r);
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", w.cell("?LIST", 1, 1) == "Mixed" ? 1 : 2);
+      for (const char* way : {"close box", "?Cancel"}) {
+        SCOPED_TRACE(way);
+        drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) {
+          if (std::string(way) == "close box")
+            e.close();
+          else
+            e.press(way);
+        });
+        w.press("?PREVIEW");
+        EXPECT_TRUE(w.rows("?LIST1").empty());
+        EXPECT_TRUE(w.disabled("?IMPORT"));
+      }
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_TRUE(invoicesOf(1).empty());
+}
+
 TEST_F(ImportWindows, TheExportedBatchImportsBackThroughTheBuiltInSource) {
   twkap::invoices::TradeEntry e;
   e.inv.BatchNo = "1";
@@ -311,6 +352,97 @@ TEST_F(ImportWindows, TheBuiltInAndTheReservedSourceOpenWithTheirLocks) {
   EXPECT_EQ(reserved.FieldLayout.str(), "I00V00#00###I00A00G00");
 }
 
+// Deleting a user's source asks first: No keeps it, Yes deletes it; the built-in source is never
+// deleted.
+TEST_F(ImportWindows, DeletingASourceAsksFirstAndNoKeepsIt) {
+  portalSource(790, "C", "head.csv", "lines.csv", "I00V00#00###I00A00");
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      struct Case {
+        const char* source;
+        const char* answer;
+        const char* shown;   // the message's title
+        bool kept;
+      } cases[] = {
+          {"Portal", "&No", "Confirm Delete", true},
+          {ie::kBuiltInSourceName, "&OK", "Cannot Delete", true},
+          {"Portal", "&Yes", "Confirm Delete", false},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.answer);
+        const std::size_t before = drv.shown().size();
+        w.select("?LIST", rowOf(w, c.source));
+        drv.answer(c.answer);
+        w.press("?DELETE");
+        ASSERT_EQ(drv.shown().size(), before + 1);
+        EXPECT_NE(drv.shown().back().find(std::string("|") + c.shown + "|"), std::string::npos) << drv.shown().back();
+        EXPECT_EQ(rowOf(w, c.source) != 0, c.kept);
+        const auto sources = ie::invoiceSources();
+        EXPECT_EQ(std::count_if(sources.begin(), sources.end(), [&](const auto& s) { return s.title == c.source; }), c.kept ? 1 : 0);
+      }
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+}
+
+// A source whose file is not there: No, or a file dialog cancelled, previews nothing and keeps the
+// name the source holds; Yes with a file chosen keeps the new name in the source and previews it.
+TEST_F(ImportWindows, ASourcesMissingFileIsReplacedOnlyWhenAnotherIsChosen) {
+  JCLimitsRecord r;
+  r.LimitID = 795;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Portal";
+  r.PrintOrder = "C";
+  r.Skip = 2;
+  r.TypeE = 1;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = (dir() / "gone.csv").string();
+  r.FieldLayout = "V00#00D00A00G00N00###";
+  put("JCLimits", r);
+  const std::string gone = (dir() / "gone.csv").string();
+  const std::string found = file("found.csv", "1,\"F-1\",6/1/2026,12.50,5100,\"paint\"\r\n");
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", rowOf(w, "Portal"));
+      struct Case {
+        const char* name;
+        const char* answer;
+        const char* chosen;   // nullptr: no file dialog
+        const std::string& kept;
+        std::size_t rows;
+      } cases[] = {
+          {"No", "&No", nullptr, gone, 0},
+          {"the file dialog cancelled", "&Yes", "", gone, 0},
+          {"another file chosen", "&Yes", found.c_str(), found, 1},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = drv.shown().size();
+        drv.answer(c.answer);
+        if (c.chosen) drv.answerFile(c.chosen);
+        w.press("?PREVIEW");
+        ASSERT_GT(drv.shown().size(), before);
+        EXPECT_NE(drv.shown()[before].find("|Select New Filename|"), std::string::npos) << drv.shown()[before];
+        EXPECT_EQ(storedSource(795).NameFrom.str(), c.kept);
+        EXPECT_EQ(w.rows("?LIST1").size(), c.rows);
+        EXPECT_EQ(w.disabled("?IMPORT"), c.rows == 0);
+      }
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_TRUE(invoicesOf(1).empty()) << "previewed, never imported";
+}
+
 TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
   portalSource(700, "F", "head.txt", "", "I05V04#10###I05A09");
   drv.onOpen("View Record", [&](ui::Screen& f) {
@@ -405,6 +537,67 @@ TEST_F(ImportWindows, TheFileTypeShowsTheDetailFileItNeeds) {
   EXPECT_EQ(storedSource(770).Skip, 0) << "cancelled";
 }
 
+// Each header-record box, the choice of one invoice per row and each file's name are kept where
+// they belong: saved by the form into the source's own fields, read from them into the settings a
+// preview runs with, and shown again as saved when the source is opened once more.
+TEST_F(ImportWindows, TheHeadingBoxesAndTheRowsChoiceAreKeptApart) {
+  struct Case {
+    const char* name;
+    int fileTypeRadio;    // 1 two files, 3 one record a row
+    bool headerHeading, detailHeading;
+    int perRowRadio;      // 1 one invoice per row, 2 one per vendor; 0 not chosen
+  } cases[] = {
+      {"the header file's heading only", 1, true, false, 0},
+      {"the detail file's heading only", 1, false, true, 0},
+      {"one invoice per row without a heading", 3, false, false, 1},
+      {"one invoice per vendor under a heading", 3, true, false, 2},
+  };
+  uint32_t id = 780;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    portalSource(++id, "C", "head.csv", "lines.csv", "I00V00#00###I00A00");
+    drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
+      f.choose("?JCL:Skip", c.fileTypeRadio);
+      if (c.perRowRadio) f.choose("?JCL:TypeE", c.perRowRadio);
+      f.check("?JCL:TypeB", c.headerHeading);
+      if (c.fileTypeRadio == 1) {
+        f.choose("?Sheet", 2);
+        f.check("?JCL:TypeL", c.detailHeading);
+      }
+      f.press("?OK");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    twkap::UpdateAPInvImport();
+    ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+    const bool perRow = c.perRowRadio == 1;
+    const JCLimitsRecord saved = storedSource(id);
+    EXPECT_EQ(saved.TypeB, c.headerHeading ? 1 : 0);
+    EXPECT_EQ(saved.TypeL, c.detailHeading ? 1 : 0);
+    EXPECT_EQ(saved.TypeE, perRow ? 1 : 0);
+    const auto sources = ie::invoiceSources();
+    const auto s = std::find_if(sources.begin(), sources.end(), [&](const auto& x) { return x.limitId == id; });
+    ASSERT_NE(s, sources.end());
+    EXPECT_EQ(s->headerHeading, c.headerHeading);
+    EXPECT_EQ(s->detailHeading, c.detailHeading);
+    EXPECT_EQ(s->onePerRow, perRow);
+    EXPECT_EQ(std::filesystem::path(s->headerFile).filename().string(), "head.csv");
+    EXPECT_EQ(std::filesystem::path(s->detailFile).filename().string(), "lines.csv");
+    // opened again and saved as it shows: the same fields
+    twkap::JCL.clear();
+    twkap::JCL.LimitID = id;
+    ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+    drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) { f.press("?OK"); });
+    ui::GlobalRequest = ui::ChangeRecord;
+    twkap::UpdateAPInvImport();
+    const JCLimitsRecord again = storedSource(id);
+    EXPECT_EQ(again.TypeB, saved.TypeB);
+    EXPECT_EQ(again.TypeL, saved.TypeL);
+    EXPECT_EQ(again.TypeE, saved.TypeE);
+    EXPECT_EQ(again.Skip, saved.Skip);
+  }
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+}
+
 // The item dialog's Cancel applies nothing, to a changed row or to a new one; leaving "Fixed
 // Position" hides the widths but keeps them in the layout.
 TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat) {
@@ -488,6 +681,59 @@ TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
 }
 
 // An invoice paid by check is imported with its payment; the batch's export leaves it out and says so.
+// A file of that name exists: No to "Replace File" leaves it as it was and exports nothing; Yes
+// replaces it with the batch.
+TEST_F(ImportWindows, NoToReplacingAnExistingFileLeavesItAsItWas) {
+  twkap::invoices::TradeEntry e;
+  e.inv.BatchNo = "1";
+  e.inv.VendorID = 1;
+  e.inv.Type = "T";
+  e.inv.InvoiceNo = "R-1";
+  e.inv.InvoiceDate = d(6, 1, 2026);
+  APDetBRecord l;
+  l.DetailType = "G/L Account";
+  l.ControlAccount = "5100";
+  l.Amount = dec("12.00");
+  l.TotalAmount = dec("12.00");
+  e.lines.push_back(l);
+  twkap::invoices::totalsFromLines(e);
+  Script script;
+  ASSERT_TRUE(twkap::invoices::storeTradeEntry(script, e));
+  const std::string path = file("there.csv", "kept as it was\r\n");
+  const auto text = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+      x.type("?ExportFilename", path);
+      x.check("?PreviewFile", false);
+      struct Case {
+        const char* answer;
+        bool replaced;
+      } cases[] = {{"&No", false}, {"&Yes", true}};
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::size_t before = drv.shown().size();
+        drv.answer(c.answer);
+        if (c.replaced) drv.answer(1);   // "Export Process Complete"
+        x.press("?Proceed");
+        ASSERT_GT(drv.shown().size(), before);
+        EXPECT_NE(drv.shown()[before].find("|Replace File|"), std::string::npos) << drv.shown()[before];
+        EXPECT_EQ(text() == "kept as it was\r\n", !c.replaced) << text();
+        EXPECT_EQ(text().find("R-1") != std::string::npos, c.replaced) << text();
+        EXPECT_EQ(shownText("Export Process Complete"), c.replaced);
+      }
+      x.press("?Cancel");
+    });
+    list.press("?EXPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+}
+
 TEST_F(ImportWindows, TheExportLeavesOutAnInvoicePaidByCheckAndSaysSo) {
   checkingAccount("1010", "Operating", 100);
   ie::InvoiceSource s;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -823,6 +824,32 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     std::ifstream in(sent);
     const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(lines.find("Released by agreement"), std::string::npos) << lines;
+    // a note changed in its window; one kept by a No to the delete question, then deleted by Yes
+    drv.onOpen("Changing a Note", [](ui::Screen& n) {
+      n.type("?NOTE:Note", "Released in full");
+      n.press("?OK");
+    });
+    auto rowOf = [&](const std::string& heading) {
+      for (int row = 1; row <= int(f.rows("?NoteList").size()); ++row)
+        if (f.cell("?NoteList", row, 3) == heading) return row;
+      return 0;
+    };
+    ASSERT_NE(rowOf("Released"), 0);
+    f.select("?NoteList", rowOf("Released")).press("?CHANGE");
+    drv.onOpen("Adding a Note", [](ui::Screen& n) {
+      n.type("?NOTE:Heading", "Typed in error");
+      n.press("?OK");
+    });
+    f.press("?INSERT");
+    ASSERT_EQ(f.rows("?NoteList").size(), 3u);
+    const int typedInError = rowOf("Typed in error");
+    ASSERT_NE(typedInError, 0);
+    drv.answer(2);   // "Are you sure you want to delete the highlighted note?": No
+    f.select("?NoteList", typedInError).press("?DELETE");
+    EXPECT_EQ(all<NotesRecord>("Notes").size(), 3u) << "No deletes nothing";
+    drv.answer(1);   // Yes
+    f.select("?NoteList", typedInError).press("?DELETE");
+    EXPECT_EQ(f.rows("?NoteList").size(), 2u);
     // the backcharge to a job and cost code, then to an account
     f.choose("?Sheet", 3);
     EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
@@ -890,6 +917,9 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].FileName.str(), "APInvB");
   EXPECT_EQ(notes[0].EntityID.str(), std::to_string(invoices[0].InvoiceID));
+  std::map<std::string, std::string> stored;
+  for (const auto& n : notes) stored[n.Heading.str()] = n.Note.str();
+  EXPECT_EQ(stored, (std::map<std::string, std::string>{{"Held back", "Held back by agreement"}, {"Released", "Released in full"}}));
 }
 
 // The "&Insurance" tab lists the subcontractor's own insurance documents and turns bold when any

@@ -715,4 +715,99 @@ TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
   EXPECT_EQ(onHand("PIPE"), dec("1"));
 }
 
+// A line received goes to its own location and area, or the item's default for what it leaves
+// blank; a quantity below zero is refused and nothing is received; a line lowered to nothing on
+// the packing slip that brought it gives the stock back.
+TEST_F(Windows, TheReceivedQuantityAndWhereTheStockGoes) {
+  const struct {
+    const char *what, *location, *bin, *before, *typed, *refusal, *goesTo, *goesToBin, *received;
+  } cases[] = {
+      {"the line's location, the item's area", "YARD", "", "", "1", "", "YARD", "A1", "12"},
+      {"the line's location and area", "YARD", "B1", "", "1", "", "YARD", "B1", "12"},
+      {"the item's location and area", "", "", "", "1", "", "MAIN", "A1", "12"},
+      {"below zero", "", "", "", "-1", "Invalid Quantity", "MAIN", "A1", "0"},
+      {"lowered to nothing", "", "", "1", "0", "", "MAIN", "A1", "0"},
+  };
+  for (const auto& c : cases) {
+    PODetailRecord line = itemLine("BOLT", "2", "24", 30);
+    line.LocationID = c.location;
+    line.BinID = c.bin;
+    const uint32_t id = newPO({line});
+    const Decimal held = binStock("BOLT", c.goesTo, c.goesToBin), onHandBefore = onHand("BOLT");
+    auto receive = [&](const char* before, const char* typed, const char* refusal) {
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+        const size_t told = drv.shown().size();
+        d.type("?POD:QtyThisPackSlip", typed);
+        if (*refusal) drv.answer(1);
+        d.press("?OK");
+        if (*refusal) {
+          ASSERT_EQ(drv.shown().size(), told + 1) << c.what;
+          EXPECT_EQ(drv.shown().back().rfind(std::string("message|") + refusal + "|", 0), 0u) << drv.shown().back();
+          d.press("?Cancel");
+        } else {
+          EXPECT_EQ(drv.shown().size(), told) << c.what;
+        }
+      });
+      POD = po::linesOf(id)[0];
+      POD.QtyThisPackSlip = dec(before);
+      ui::GlobalRequest = ui::ChangeRecord;
+      ReconcilePODetail1();
+      EXPECT_EQ(ui::GlobalResponse, *refusal ? ui::RequestCancelled : ui::RequestCompleted) << c.what;
+    };
+    if (*c.before) receive("0", c.before, "");
+    receive(*c.before ? c.before : "0", c.typed, c.refusal);
+    EXPECT_EQ(binStock("BOLT", c.goesTo, c.goesToBin) - held, dec(c.received)) << c.what;
+    EXPECT_EQ(onHand("BOLT") - onHandBefore, dec(c.received)) << c.what;
+  }
+  EXPECT_EQ(stored(), expected());
+}
+
+// What this packing slip brought is counted on the line received, not on the PO's other lines,
+// whatever they brought on earlier slips; a text line is not received.
+TEST_F(Windows, ThisPackSlipCountsOnlyTheLineReceived) {
+  PODetailRecord text;
+  text.TextFlag = 1;
+  text.Description = "Deliver to the back gate";
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30), itemLine("BOLT", "3", "36", 30), text});
+  // an earlier packing slip brought one box of the second line
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    d.type("?POD:QtyThisPackSlip", "1");
+    d.press("?OK");
+  });
+  POD = po::linesOf(id)[1];
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+
+  drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+      d.type("?POD:QtyThisPackSlip", "2");
+      d.press("?OK");
+    });
+    r.select("?Lines", 1).press("?Change");
+    const size_t opened = drv.opened().size();
+    r.select("?Lines", 3).press("?Change");
+    EXPECT_EQ(drv.opened().size(), opened) << "a text line opens nothing";
+    const struct {
+      int row;
+      const char *prior, *thisSlip;
+    } rows[] = {{1, "0.00", "2.00"}, {2, "1.00", "0.00"}};
+    auto figure = [&r](int row, int column) {
+      const std::string t = r.cell("?Lines", row, column);
+      const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+      return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+    };
+    for (const auto& row : rows) {
+      EXPECT_EQ(figure(row.row, 5), row.prior) << row.row;
+      EXPECT_EQ(figure(row.row, 6), row.thisSlip) << row.row;
+    }
+    r.press("?OK");
+  });
+  POM.POID = id;
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOReconcile();
+  EXPECT_EQ(onHand("BOLT"), dec("36"));
+  EXPECT_EQ(stored(), expected());
+}
+
 }  // namespace

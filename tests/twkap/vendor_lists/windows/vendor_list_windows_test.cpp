@@ -188,6 +188,48 @@ TEST_F(VendorListWindows, AnotherUsersLockedFormatIsReadOnlyAndLoadDefaultsThenC
   EXPECT_EQ(vl::readFormatLists(mine), lists);
 }
 
+// A format opened from the list, retitled and saved keeps the order, vendor type and orientation it
+// had; a value the form cannot show (blank, or a letter of no choice) is saved as a new format's.
+TEST_F(VendorListWindows, AFormatOpenedAndSavedKeepsItsChoicesAndPutsRightWhatTheFormCannotShow) {
+  struct Case {
+    const char* title;
+    std::function<void(APLimitsRecord&)> set;
+    const char *order, *type, *orientation;
+  };
+  const Case cases[] = {
+      {"By name", [](APLimitsRecord& f) { f.PrintOrder = "N"; }, "N", "B", "P"},
+      {"Subcontractors", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, "I", "S", "P"},
+      {"Vendors", [](APLimitsRecord& f) { f.InvoiceType = "V"; }, "I", "V", "P"},
+      {"Landscape", [](APLimitsRecord& f) { f.Orientation = "L"; f.ReportFormat = "De"; }, "I", "B", "L"},
+      {"Blank", [](APLimitsRecord& f) { f.PrintOrder = f.InvoiceType = f.Orientation = ""; }, "I", "B", "P"},
+      {"No choice", [](APLimitsRecord& f) { f.PrintOrder = f.InvoiceType = f.Orientation = "X"; }, "I", "B", "P"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportTitle = c.title;
+      c.set(f);
+    });
+    drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+      for (int r = 1; r <= int(s.rows("?Browse:1").size()); ++r)
+        if (s.cell("?Browse:1", r, 1) == c.title) s.select("?Browse:1", r);
+      drv.onOpen("Changing a Vendor Listing", [&](ui::Screen& f) {
+        f.type("?APL:ReportTitle", std::string(c.title) + " again");
+        f.press("?OK");
+      });
+      s.press("?Change");
+      s.press("?Close");
+    });
+    BrowseAPVendorListLimits();
+    const APLimitsRecord f = stored(id);
+    EXPECT_EQ(rt::clip(f.ReportTitle.str()), std::string(c.title) + " again");
+    EXPECT_EQ(rt::clip(f.PrintOrder.str()), c.order);
+    EXPECT_EQ(rt::clip(f.InvoiceType.str()), c.type);
+    EXPECT_EQ(rt::clip(f.Orientation.str()), c.orientation);
+    EXPECT_EQ(rt::clip(f.UserID.str()), "ANN");
+  }
+}
+
 TEST_F(VendorListWindows, SaveAndPrintWritesTheFormatAndPrintsItsLabels) {
   vendor(10, "Smith;John", [](APVendorRecord& v) {
     v.Address = "12 Quarry Road";

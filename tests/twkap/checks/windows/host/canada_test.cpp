@@ -107,7 +107,12 @@ TEST_F(Canada, TheCheckingAccountTakesTheBanksInstitutionAndTransitAndTheChequeP
     const char* typed;
     const char* stored;   // nullptr: refused, the number before kept
   } cases[] = {
+      {"", ""},                     // no number yet: nothing to read
       {"000400010", "000400010"},   // 0, institution 004, transit 00010
+      {"009990019", "009990019"},   // nines in the institution and the transit
+      {"19999-099", "009919999"},   // and as the cheque prints them
+      {"0004A0010", nullptr},       // a letter among the digits
+      {"00A10-004", nullptr},
       {"123456789", nullptr},       // no leading zero: no Canadian routing number
       {"00010-004", "000400010"},   // as the cheque prints it
       {"0004-00010", nullptr},
@@ -137,6 +142,30 @@ TEST_F(Canada, TheCheckingAccountTakesTheBanksInstitutionAndTransitAndTheChequeP
   ASSERT_EQ(micr_.size(), 1u) << "one cheque, one magnetic line";
   EXPECT_EQ(micr_[0], want.characters);
   EXPECT_NE(micr_[0].find("A00010D004A"), std::string::npos) << micr_[0];
+}
+
+// A Canadian company's checking account kept with no routing number prints no cheque: the run says
+// why and leaves the checks waiting.
+TEST_F(Canada, AnAccountWithNoRoutingNumberPrintsNoCheque) {
+  canadian();
+  ASSERT_NE(bankRouting("").first.find("is saved"), std::string::npos);
+  ASSERT_EQ(storedRouting(), "");
+  owed(1, "Acme Gravel", 125'000);
+  micr_.clear();
+  std::string said;
+  drv_.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv_.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    const size_t before = drv_.shown().size();
+    drv_.answer("&Yes");   // "Overdraft Warning": the new account holds nothing yet
+    drv_.answer(1);        // why the check is not printed
+    s.press("?OKBUTTON");
+    for (size_t m = before; m < drv_.shown().size(); ++m) said += drv_.shown()[m];
+    s.close();
+  });
+  choose("CheckOptions");
+  EXPECT_NE(said.find("Check 1001 is not printed: the routing number is blank."), std::string::npos) << said;
+  EXPECT_TRUE(micr_.empty());
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1"), 0);
 }
 
 // A company in the United States keeps the ABA routing number with its check digit.
