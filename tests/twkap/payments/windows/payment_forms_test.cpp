@@ -619,6 +619,30 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
   UpdateAPPaymentLimits();
 }
 
+// The two "Include only invoices" boxes each save to their own flag: ticked on, then off again in the
+// next opening while the other is ticked on, the saved limits read back as the boxes were left.
+TEST_F(Forms, TheDiscountAndRetentionBoxesEachSaveTheirOwnFlag) {
+  struct Case {
+    const char* what;
+    bool discount, retention;
+  };
+  for (const Case& c : {Case{"retention ticked on, discount left off", false, true},
+                        Case{"retention ticked off, discount ticked on", true, false},
+                        Case{"both ticked on", true, true}, Case{"both ticked off", false, false}}) {
+    SCOPED_TRACE(c.what);
+    ui::GlobalRequest = 0;
+    drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+      l.check("?APL:DuplicateNumber", c.discount);   // with available discount
+      l.check("?APL:RetentionInAging", c.retention);   // where retention is all that remains
+      l.press("?OK");
+    });
+    UpdateAPPaymentLimits();
+    const auto limits = twkap::payments::readPayLimits();
+    EXPECT_EQ(limits.rec.DuplicateNumber, c.discount ? 1 : 0);
+    EXPECT_EQ(limits.rec.RetentionInAging, c.retention ? 1 : 0);
+  }
+}
+
 // A vendor or job of a range that is not on file opens its list; left without a pick, "OK" saves
 // nothing and the window stays open; "Cancel" then leaves the limits as they were.
 TEST_F(Forms, LimitsWithARangeEndNotOnFileAreNotSaved) {
