@@ -246,5 +246,52 @@ TEST_F(SavedFormats, TwoFamiliesShareTheRulesAndKeepTheirRowsApart) {
   EXPECT_TRUE(an::deleteAgingFormat(orphan.LimitID, error)) << error;
 }
 
+// A user takes off only his own favourites: another user's, or one already gone, is refused and
+// nothing is deleted.
+TEST_F(SavedFormats, AUserTakesOffOnlyHisOwnFavourite) {
+  namespace sf = twkap::saved_formats;
+  std::string error;
+  APLimitsRecord f;
+  an::primeAgingFormat(f);
+  f.ReportTitle = "Aging";
+  ASSERT_TRUE(an::saveAgingFormat(f, nullptr, error)) << error;
+  auto favouriteOf = [&](const char* user) {
+    const std::string me = UserID.str();
+    UserID = user;
+    EXPECT_EQ(sf::addFavourite(an::kAgingFormats, f.LimitID, user, error), sf::Favourite::Added) << error;
+    const uint32_t id = sf::myFavourites().at(0).recordId;
+    UserID = me;
+    return id;
+  };
+  const uint32_t mine = favouriteOf("ADM"), anns = favouriteOf("ANN");
+  UserID = "ADM";
+  auto onFileIds = [] {
+    std::vector<uint32_t> ids;
+    for (const auto& m : twk_test::Records::all<MemLimitRecord>("MemLimit")) ids.push_back(m.RecordID);
+    return ids;
+  };
+  const struct {
+    const char* what;
+    uint32_t id;
+    bool removed;
+    const char* error;
+    std::vector<uint32_t> left;
+  } cases[] = {
+      {"another user's", anns, false, "This favourite report is another user's.", {mine, anns}},
+      {"his own", mine, true, "", {anns}},
+      {"one already gone", mine, false, nullptr, {anns}},
+  };
+  for (const auto& c : cases) {
+    error.clear();
+    EXPECT_EQ(sf::removeFavourite(c.id, error), c.removed) << c.what;
+    if (c.error) {
+      EXPECT_EQ(error, c.error) << c.what;
+    } else {
+      EXPECT_FALSE(error.empty()) << c.what;
+    }
+    EXPECT_EQ(onFileIds(), c.left) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace analysis_test

@@ -184,14 +184,31 @@ TEST_F(DesignedForm, TheSamplePOShipsToTheFirstJobsAddress) {
 
 // A batch printed on the designed form whose preview is closed without printing leaves its POs
 // unprinted, so that the next batch of unprinted POs still finds them.
+// A batch on the company's own form is flagged as printed once written to a PDF file, as on the
+// standard form; its preview closed, it stays unprinted.
 TEST_F(DesignedForm, ABatchWhosePreviewIsClosedStaysUnprinted) {
-  const uint32_t a = order(7, {line("1", 5.0)});
   saveForm(pp::kPOFormReport);
-  drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) { s.press("?OK"); });
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Close"));   // the preview closed: nothing printed
-  twkap::LimitPrintPOs();
-  EXPECT_NE(rt::clip(stored(a).PrintFlag.str()), "1");
+  const struct {
+    const char* what;
+    bool written;
+  } cases[] = {{"the preview closed", false}, {"written to a PDF file", true}};
+  for (const auto& c : cases) {
+    const uint32_t a = order(7, {line("1", 5.0)});
+    const std::string pdf = (std::filesystem::path(DataPath.str()) / "Designed.pdf").string();
+    drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) { s.press("?OK"); });
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    if (c.written) {
+      drv.answer(std::string("Generate PDF File"));
+      drv.answerFile(pdf);
+      drv.answer(std::string("&No"));   // "View PDF?"
+      drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    } else {
+      drv.answer(std::string("Close"));
+    }
+    twkap::LimitPrintPOs();
+    EXPECT_EQ(std::filesystem::exists(pdf), c.written) << c.what;
+    EXPECT_EQ(rt::clip(stored(a).PrintFlag.str()) == "1", c.written) << c.what;
+  }
 }
 
 TEST_F(DesignedForm, AFormOfAnotherTypeIsRefusedAndNothingPrints) {

@@ -253,6 +253,10 @@ TEST_F(FormPrint, TheLimitWindowPrintsABatchAndNumbersItFromTheCounter) {
   EXPECT_NE(text.find("NUMBER: 7001"), std::string::npos);
   EXPECT_NE(text.find("NUMBER: 7002"), std::string::npos);
   EXPECT_NE(text.find("Other Vendor"), std::string::npos);
+  // one PO printed alone afterwards, from the PO form, keeps the number the batch gave it
+  EXPECT_NE(printToPdf(a, "Alone.pdf").find("NUMBER: 7001"), std::string::npos);
+  EXPECT_EQ(rt::clip(stored(a).PONumber.str()), "7001");
+  EXPECT_EQ(pp::generateRecord().RefFrom, 7003u);
 }
 
 // With "Flag POs as 'Printed' after Printing" unticked the batch prints and leaves its POs as
@@ -301,6 +305,12 @@ TEST_F(FormPrint, OnlyAUserWithTheRightRenumbersAndAnEmptyBatchSaysWhy) {
   EXPECT_TRUE(st.told) << "told why: the printing has no \"Nothing to Print...\" to add";
   EXPECT_EQ(numbers(), before);
   EXPECT_TRUE(pp::userRecords().empty());
+  // the print run as the printing windows start it says only why, not "Nothing to Print..." too
+  DecimalVariable = Decimal(0);
+  twkap::PRINTPURCHASEORDERSERVER();
+  EXPECT_EQ(shown.back(), "Purchase Orders Not Renumbered");
+  EXPECT_EQ(said("Nothing to Print..."), "");
+  EXPECT_EQ(numbers(), before);
   // the window: no renumbering offered; printed POs only selects none of the two
   drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) {
     EXPECT_TRUE(s.disabled("?AssignAll"));

@@ -505,6 +505,7 @@ TEST_F(Windows, APackingSlipReceivesStock) {
   put("INBin", bin);
   drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 2).rfind("Acme Supply", 0), 0u) << "the PO's vendor: " << s.cell("?Browse:1", 1, 2);
     drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
         EXPECT_EQ(d.text("?POD:LocationID"), "MAIN") << "the item's default location";
@@ -689,6 +690,7 @@ TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
     EXPECT_EQ(d.text("?Distribution1"), "Job 1001 (Job 1001)");
     EXPECT_EQ(d.text("?Distribution2").rfind("Cost Code 010100L (", 0), 0u) << d.text("?Distribution2");
     EXPECT_TRUE(d.hidden("?LocationRow"));
+    EXPECT_TRUE(d.hidden("?SerialGroup")) << "a job line takes no serial numbers";
     d.press("?Cancel");
   });
   POD = lines[0];
@@ -727,6 +729,8 @@ TEST_F(Windows, TheReceivedQuantityAndWhereTheStockGoes) {
       {"the item's location and area", "", "", "", "1", "", "MAIN", "A1", "12"},
       {"below zero", "", "", "", "-1", "Invalid Quantity", "MAIN", "A1", "0"},
       {"lowered to nothing", "", "", "1", "0", "", "MAIN", "A1", "0"},
+      // what an earlier packing slip brought is not taken back by this one's quantity below zero
+      {"below zero after an earlier slip", "", "", "1 earlier", "-1", "Invalid Quantity", "MAIN", "A1", "12"},
   };
   for (const auto& c : cases) {
     PODetailRecord line = itemLine("BOLT", "2", "24", 30);
@@ -736,6 +740,8 @@ TEST_F(Windows, TheReceivedQuantityAndWhereTheStockGoes) {
     const Decimal held = binStock("BOLT", c.goesTo, c.goesToBin), onHandBefore = onHand("BOLT");
     auto receive = [&](const char* before, const char* typed, const char* refusal) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+        EXPECT_TRUE(d.hidden("?SerialGroup")) << "an item without serial numbers";
+        EXPECT_EQ(d.text("?POD:QtyInvoiced").find("2.00"), std::string::npos) << "nothing invoiced of the 2 ordered";
         const size_t told = drv.shown().size();
         d.type("?POD:QtyThisPackSlip", typed);
         if (*refusal) drv.answer(1);
@@ -754,8 +760,10 @@ TEST_F(Windows, TheReceivedQuantityAndWhereTheStockGoes) {
       ReconcilePODetail1();
       EXPECT_EQ(ui::GlobalResponse, *refusal ? ui::RequestCancelled : ui::RequestCompleted) << c.what;
     };
-    if (*c.before) receive("0", c.before, "");
-    receive(*c.before ? c.before : "0", c.typed, c.refusal);
+    const std::string before = std::string(c.before).substr(0, std::string(c.before).find(' '));
+    const bool thisSlip = std::string(c.before).find("earlier") == std::string::npos;
+    if (!before.empty()) receive("0", before.c_str(), "");
+    receive(thisSlip && !before.empty() ? before.c_str() : "0", c.typed, c.refusal);
     EXPECT_EQ(binStock("BOLT", c.goesTo, c.goesToBin) - held, dec(c.received)) << c.what;
     EXPECT_EQ(onHand("BOLT") - onHandBefore, dec(c.received)) << c.what;
   }
@@ -768,7 +776,9 @@ TEST_F(Windows, ThisPackSlipCountsOnlyTheLineReceived) {
   PODetailRecord text;
   text.TextFlag = 1;
   text.Description = "Deliver to the back gate";
-  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30), itemLine("BOLT", "3", "36", 30), text});
+  PODetailRecord first = itemLine("BOLT", "2", "24", 30);
+  first.Description = "Anchor bolts, hot-dip galvanised, 5/8 x 10";   // longer than half the column's room
+  const uint32_t id = newPO({first, itemLine("BOLT", "3", "36", 30), text});
   // an earlier packing slip brought one box of the second line
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
     d.type("?POD:QtyThisPackSlip", "1");
@@ -797,6 +807,7 @@ TEST_F(Windows, ThisPackSlipCountsOnlyTheLineReceived) {
       const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
       return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
     };
+    EXPECT_EQ(figure(1, 2), "Anchor bolts, hot-dip galvanised, 5/8 x 10");
     for (const auto& row : rows) {
       EXPECT_EQ(figure(row.row, 5), row.prior) << row.row;
       EXPECT_EQ(figure(row.row, 6), row.thisSlip) << row.row;

@@ -586,8 +586,11 @@ class DesignedForm : public StandardForm {
   void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {}
   std::pair<std::string, std::string> PdfButtons() const override { return {"Email PO (pdf)", "Generate PDF File"}; }
+  // a PDF file written is output done, as on the standard form: the POs are flagged as printed
   bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
-    return writeDesignedPdf(Landscape(), pages, fileName, view, "Purchase Order");
+    const bool ok = writeDesignedPdf(Landscape(), pages, fileName, view, "Purchase Order");
+    done_ = done_ || ok;
+    return ok;
   }
   void EndReport() override {
     if (!report_) return;
