@@ -729,6 +729,15 @@ TEST_F(BankFile, TheFilesOfAJournalAreItsOwnWhereTheyAreToday) {
   ASSERT_EQ(second.journalNo, first.journalNo * 10);
   EXPECT_EQ(twkap::bankFilesOfJournal(first.journalNo), std::vector<std::string>{first.achFile});
   EXPECT_EQ(twkap::bankFilesOfJournal(second.journalNo), std::vector<std::string>{second.achFile});
+  // a run of checks alone made no file; a bank account changed since is named by the run that paid it alone
+  selected({.vendor = 1}, {{10000}});
+  const RunCompletion third = checkRun(&why);
+  ASSERT_TRUE(third.posted) << third.problem << why;
+  EXPECT_EQ(third.achFile, "");
+  EXPECT_EQ(twkap::bankFilesOfJournal(third.journalNo), std::vector<std::string>{});
+  update<PRDDepRecord>("PRDDep", [](PRDDepRecord& d) { return d.VendorID == 2; }, [](PRDDepRecord& d) { d.Account = "99887766"; });
+  EXPECT_EQ(twkap::changedBankAccounts(first.journalNo).size(), 1u);
+  EXPECT_EQ(twkap::changedBankAccounts(second.journalNo), std::vector<std::string>{});
   // the company moved to another folder
   const std::filesystem::path moved = std::filesystem::path(path()).parent_path() / "moved";
   std::filesystem::create_directories(moved);
