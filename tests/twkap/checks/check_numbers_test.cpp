@@ -301,6 +301,7 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
     std::string number, account;
     int32_t date;
     std::string refusal;   // blank: selected
+    bool broken = false;   // no UTF-8 text: a server, which keeps text as UTF-8 alone, refuses it as it is saved
   } cases[] = {
       {"another vendor on a posted check's number", 3, "10246", "1000", kToday,
        "Check number 10246 of account 1000 is already used by the check posted for vendor 2 ("},
@@ -339,7 +340,7 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"two exponent letters", 3, "1e2e3", "1000", kToday, ""},
       {"a number sign of another script", 3, "N\u00B010246", "1000", kToday, ""},
       {"a fullwidth colon behind", 3, "10246\uFF1A", "1000", kToday, ""},
-      {"a broken character before the digits", 3, "\xEF\xBC" "Q10246", "1000", kToday, ""},
+      {"a broken character before the digits", 3, "\xEF\xBC" "Q10246", "1000", kToday, "", true},
       // number marks that write no one number are refused, named
       {"a minus behind", 3, "10246-", "1000", kToday, "Check number \"10246-\" is not one number"},
       {"an exponent", 3, "1e4", "1000", kToday, "Check number \"1e4\" is not one number"},
@@ -356,6 +357,11 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const pay::Selected r = select(c.vendor, c.number, c.account, c.date);
+    if (c.broken && db_.isServer()) {
+      EXPECT_FALSE(r.done);
+      EXPECT_EQ(r.problem, "The selection could not be saved.");
+      continue;
+    }
     if (c.refusal.empty()) {
       EXPECT_TRUE(r.done) << r.problem;
       continue;
