@@ -192,8 +192,8 @@ std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank, con
   WorkUnit unit({sys.acc, bankRec.acc});
   if (!unit.ok()) return errorTail(" Saving the check setup");
   if (!readCompanySettings(sys)) return "The company settings cannot be read.";
-  // the company's fields as the user changed them from the set-up as read: one another station
-  // changed since is refused, one the user left is left as it is on file
+  // the company's fields as the user changed them from the set-up as read: when another station
+  // changed one since, to other than this save writes, nothing is saved (the user left it or not)
   bool refused = false, changed = false;
   auto put = [&](auto& field, const auto& wanted, const auto* asOpened) {
     using T = std::decay_t<decltype(wanted)>;

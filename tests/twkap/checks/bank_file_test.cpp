@@ -21,6 +21,7 @@
 #include "twkap/posting/process_owner.h"
 #include "twkap/shared/checking_accounts.h"
 #include "rt/text.h"
+#include "rt/picture.h"
 #include "sql_books.h"
 #include "server_clerk.h"
 #include "twkap/posting/ach_file.h"
@@ -584,6 +585,7 @@ TEST_F(BankFile, AnOriginatingBankThatIsNoRoutingNumberStopsTheRunBeforeItPrints
 // since; the changed account is named (by its last four digits) before the file is made.
 TEST_F(BankFile, TheFileMadeAgainPaysTheAccountTheRunPaid) {
   selected({.vendor = 2}, {{25000}}, pay::Eft);
+  selected({.vendor = 1}, {{10000}});   // and a check in the same run, which pays no bank account
   openingBalances();
   std::string why;
   const RunCompletion run = checkRun(&why);
@@ -591,8 +593,12 @@ TEST_F(BankFile, TheFileMadeAgainPaysTheAccountTheRunPaid) {
   EXPECT_TRUE(twkap::changedBankAccounts(run.journalNo).empty());
   update<PRDDepRecord>("PRDDep", [](PRDDepRecord& d) { return d.VendorID == 2; }, [](PRDDepRecord& d) { d.Account = "99887766"; });
   const auto changed = twkap::changedBankAccounts(run.journalNo);
-  ASSERT_EQ(changed.size(), 1u);
-  EXPECT_NE(changed[0].find("Vendor 2"), std::string::npos) << changed[0];
+  ASSERT_EQ(changed.size(), 1u) << ::testing::PrintToString(changed);
+  std::string name;
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == 2) name = rt::clip(v.VendorName.str());
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(changed[0].rfind("Vendor 2 (" + name + "): ", 0), 0u) << changed[0];
   EXPECT_NE(changed[0].find("the run paid account ending 2345"), std::string::npos) << changed[0];
   EXPECT_NE(changed[0].find("now name account ending 7766"), std::string::npos) << changed[0];
   EXPECT_EQ(changed[0].find("99887766"), std::string::npos) << "never the whole account number";
@@ -686,7 +692,12 @@ TEST_F(BankFile, AFileIsSaidWithWhoMadeItAndWhere) {
   EXPECT_EQ(made[0].userId, rt::clip(twkap::UserID.str()));
   EXPECT_EQ(made[0].station, twkap::bankFileStation()) << "the workstation that made it";
   const std::string here = twkap::bankFileMadeText(made[0]);
-  EXPECT_NE(here.find("made by " + made[0].userId), std::string::npos) << here;
+  ASSERT_GT(made[0].date, 0);
+  ASSERT_GT(made[0].time, 0);
+  EXPECT_NE(here.find("made by " + made[0].userId + " on " + rt::clip(rt::format(static_cast<long long>(made[0].date), "@d2")) + " at " +
+                      rt::clip(rt::format(static_cast<long long>(made[0].time), "@t3")) + " on workstation "),
+            std::string::npos)
+      << here;
   EXPECT_NE(here.find("on workstation " + twkap::ProcessOwner::self().host.substr(0, 11)), std::string::npos) << here;
   EXPECT_EQ(here.find("folder"), std::string::npos) << "the file is here: " << here;
 
@@ -700,6 +711,8 @@ TEST_F(BankFile, AFileIsSaidWithWhoMadeItAndWhere) {
   // made here and gone
   made[0].station = twkap::bankFileStation();
   EXPECT_NE(twkap::bankFileMadeText(made[0]).find("; no longer in the folder"), std::string::npos);
+  // a line that names no one, no time and no workstation says only that the file was made
+  EXPECT_EQ(twkap::bankFileMadeText({run.achFile, "", "", 0, 0}), "made; no longer in the folder");
 }
 
 TEST_F(BankFile, TheFilesOfAJournalAreItsOwnWhereTheyAreToday) {
@@ -716,6 +729,15 @@ TEST_F(BankFile, TheFilesOfAJournalAreItsOwnWhereTheyAreToday) {
   ASSERT_EQ(second.journalNo, first.journalNo * 10);
   EXPECT_EQ(twkap::bankFilesOfJournal(first.journalNo), std::vector<std::string>{first.achFile});
   EXPECT_EQ(twkap::bankFilesOfJournal(second.journalNo), std::vector<std::string>{second.achFile});
+  // a run of checks alone made no file; a bank account changed since is named by the run that paid it alone
+  selected({.vendor = 1}, {{10000}});
+  const RunCompletion third = checkRun(&why);
+  ASSERT_TRUE(third.posted) << third.problem << why;
+  EXPECT_EQ(third.achFile, "");
+  EXPECT_EQ(twkap::bankFilesOfJournal(third.journalNo), std::vector<std::string>{});
+  update<PRDDepRecord>("PRDDep", [](PRDDepRecord& d) { return d.VendorID == 2; }, [](PRDDepRecord& d) { d.Account = "99887766"; });
+  EXPECT_EQ(twkap::changedBankAccounts(first.journalNo).size(), 1u);
+  EXPECT_EQ(twkap::changedBankAccounts(second.journalNo), std::vector<std::string>{});
   // the company moved to another folder
   const std::filesystem::path moved = std::filesystem::path(path()).parent_path() / "moved";
   std::filesystem::create_directories(moved);

@@ -301,6 +301,7 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
     std::string number, account;
     int32_t date;
     std::string refusal;   // blank: selected
+    bool broken = false;   // no UTF-8 text: a server, which keeps text as UTF-8 alone, refuses it as it is saved
   } cases[] = {
       {"another vendor on a posted check's number", 3, "10246", "1000", kToday,
        "Check number 10246 of account 1000 is already used by the check posted for vendor 2 ("},
@@ -329,6 +330,17 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"the posted number with a plus", 3, "+10246", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
       {"the posted number with a number sign", 3, "#10246", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
       {"the posted number with a point and a zero", 3, "10246.0", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
+      {"the posted number between blanks", 3, " 10246 ", "1000", kToday,
+       "Check number 10246 of account 1000 is already used by the check posted for vendor 2 ("},
+      {"a six-digit number grouped", 3, "100,246", "1000", kToday, ""},
+      // a text not written as a number is kept as typed, whatever marks or letters it holds
+      {"a dash alone", 3, "-", "1000", kToday, ""},
+      {"a letter behind", 3, "10246E", "1000", kToday, ""},
+      {"a letter before an exponent", 3, "A1e4", "1000", kToday, ""},
+      {"two exponent letters", 3, "1e2e3", "1000", kToday, ""},
+      {"a number sign of another script", 3, "N\u00B010246", "1000", kToday, ""},
+      {"a fullwidth colon behind", 3, "10246\uFF1A", "1000", kToday, ""},
+      {"a broken character before the digits", 3, "\xEF\xBC" "Q10246", "1000", kToday, "", true},
       // number marks that write no one number are refused, named
       {"a minus behind", 3, "10246-", "1000", kToday, "Check number \"10246-\" is not one number"},
       {"an exponent", 3, "1e4", "1000", kToday, "Check number \"1e4\" is not one number"},
@@ -336,10 +348,20 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"fullwidth digits", 3, "\uFF11\uFF10\uFF12\uFF14\uFF16", "1000", kToday,
        "Check number \"\uFF11\uFF10\uFF12\uFF14\uFF16\" is not one number: type it in digits only."},
       {"a blank inside", 3, "10 246", "1000", kToday, "Check number \"10 246\" is not one number"},
+      {"places with a nine", 3, "10246.9", "1000", kToday, "Check number \"10246.9\" is not one number"},
+      {"a point and a zero alone", 3, ".0", "1000", kToday, "Check number \".0\" is not one number"},
+      {"a comma in front", 3, ",246", "1000", kToday, "Check number \",246\" is not one number"},
+      {"a first group of four", 3, "1234,567", "1000", kToday, "Check number \"1234,567\" is not one number"},
+      {"a fullwidth digit in front of ASCII ones", 3, "\uFF110246", "1000", kToday, "is not one number: type it in digits only."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const pay::Selected r = select(c.vendor, c.number, c.account, c.date);
+    if (c.broken && db_.isServer()) {
+      EXPECT_FALSE(r.done);
+      EXPECT_EQ(r.problem, "The selection could not be saved.");
+      continue;
+    }
     if (c.refusal.empty()) {
       EXPECT_TRUE(r.done) << r.problem;
       continue;

@@ -18,6 +18,23 @@ TEST_F(CheckSettings, ThePrintHeightIsStoredWhenItChanges) {
   }
 }
 
+// The height is written over the one the window read: a height left as read stays as another
+// station stored it meanwhile, and one chosen here over another station's change is refused.
+TEST_F(CheckSettings, ThePrintHeightOfAnotherStationIsNeverWrittenOver) {
+  const struct {
+    uint8_t onFile, read, chosen;
+    bool refused;
+    uint8_t after;
+  } cases[] = {{0, 0, 3, false, 3}, {4, 0, 0, false, 4}, {4, 0, 3, true, 4}, {4, 0, 4, false, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.onFile) + " read " + std::to_string(c.read) + " chosen " + std::to_string(c.chosen));
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.LaserPrintHeight = c.onFile; });
+    const std::string said = storeLaserPrintHeight(c.chosen, c.read);
+    EXPECT_EQ(said.find("The laser print height was not saved") != std::string::npos, c.refused) << said;
+    EXPECT_EQ(company().LaserPrintHeight, c.after);
+  }
+}
+
 TEST_F(CheckSettings, OnlyAUserWhoMayPostMovesTheCurrentPeriod) {
   const struct {
     const char* user;

@@ -2,7 +2,10 @@
 // as they were put, a copy of a line queued once.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 #include "twkap/checks/continuation_lines.h"
 
@@ -97,6 +100,36 @@ TEST(ContinuationLines, LinesComeBackAsTheyWerePutInMemoryAndOnFile) {
   ContinuationLines listed{lineOf(1), lineOf(2)};
   ASSERT_EQ(listed.lines().size(), 2u);
   expectSame(listed.lines()[1], lineOf(2));
+}
+
+// A file that takes no more lines (the process's file size limit reached, part of a write taken)
+// leaves the rest held in memory: every line comes back as it was put, none lost or doubled.
+TEST(ContinuationLines, LinesTheFileCannotTakeStayHeld) {
+  struct Limit {
+    rlimit was{};
+    void (*signal)(int) = SIG_DFL;
+    Limit() {
+      getrlimit(RLIMIT_FSIZE, &was);
+      signal = std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails instead of ending the process
+      rlimit small = was;
+      small.rlim_cur = 4000;
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~Limit() {
+      setrlimit(RLIMIT_FSIZE, &was);
+      std::signal(SIGXFSZ, signal);
+    }
+  };
+  ContinuationLines q(300);
+  {
+    const Limit limit;
+    for (int n = 1; n <= 200; ++n) q.push_back(lineOf(n));
+  }
+  EXPECT_TRUE(q.spilled());
+  ASSERT_EQ(q.size(), 200u);
+  for (int n = 1; n <= 200; ++n) expectSame(q[std::size_t(n - 1)], lineOf(n));
+  EXPECT_TRUE(q.addUnique(lineOf(201)));
+  EXPECT_FALSE(q.addUnique(lineOf(57)));
 }
 
 // The table that finds a queued line, sized for the run or outgrown (made anew from the lines, those

@@ -140,6 +140,12 @@ TEST(FileReading, NumbersKeepEveryPlaceOrAreRefused) {
       {"12.5,0", 15, 2, nullptr},      {"0.5,000", 15, 4, nullptr}, {"1,234.5,6", 15, 2, nullptr},
       {"1e5", 15, 2, nullptr},         {"9999999999999.99", 15, 2, "9999999999999.99"},
       {"\t12.50 \t", 15, 2, "12.5"},   // tabs around a number are blanks too
+      // the currency signs a number may wear; another sign of the same first byte is no currency
+      {"\xE2\x82\xAC" "12.50", 15, 2, "12.5"}, {"\xC2\xA3" "1,250.00", 15, 2, "1250"}, {"\xC2\xA5" "300", 15, 2, "300"},
+      {"12\xE2\x80\xA6", 15, 2, nullptr},   {"()", 15, 2, "0"},   // empty parentheses: nothing, as a blank
+      {"12\xC3\xA3", 15, 2, nullptr},   // a letter whose second byte is the pound sign's
+      {"1,234,567.89", 15, 2, "1234567.89"}, {"1,23,456", 15, 2, nullptr},   // thousands commas in groups of three
+      {"1,23.45", 15, 2, nullptr},     {"1,999.50", 15, 2, "1999.5"},
       {"10000000000000", 15, 2, nullptr}, {"0.123456789012345", 31, 15, "0.123456789012345"},
   };
   for (const Case& c : cases) {

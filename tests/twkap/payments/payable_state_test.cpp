@@ -659,7 +659,7 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
   }
   // contracts of which only the retention is owed, their open amounts paid first
   std::vector<uint32_t> retained;
-  for (int n = 0; n < 5; ++n) {
+  for (int n = 0; n < 6; ++n) {
     retained.push_back(contract());
     selectByHandCheck(retained.back(), "H" + std::to_string(retained.back()), kToday);
   }
@@ -693,6 +693,20 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
        }},
       {"a selection", "by the check run", [](PayableState& t, uint32_t id) { ASSERT_TRUE(t.select(id).done); }},
       {"a hold", "on payment hold (lien waiver)", [](PayableState&, uint32_t id) { ASSERT_TRUE(pay::setHold(id, true, "lien waiver")); }},
+      {"an EFT selection", "by EFT", [](PayableState& t, uint32_t id) {
+         // the vendor has its bank record only while it is selected so
+         const uint32_t vendor = stored(id).VendorID;
+         bankAccount(vendor);
+         pay::PayValues eft;
+         eft.kind = pay::Eft;
+         const pay::Selected s = payableCents(stored(id)) == 0 ? pay::selectRetention(t.script, id, eft) : pay::selectInvoice(t.script, id, eft);
+         db::Buffer<PRDDepRecord> d("PRDDep");
+         db::Access<PRDDepRecord> a(d);
+         d.RecordID = 200 + vendor;
+         ASSERT_EQ(a.Fetch(PRDDepRecord::KeyRecordID), db::Level::Benign);
+         ASSERT_EQ(a.Delete(), db::Level::Benign);
+         ASSERT_TRUE(s.done) << s.problem;
+       }},
   };
   struct Action {
     const char* name;
@@ -761,7 +775,8 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
       } else {
         EXPECT_NE(refusal.find(rt::clip(shown.rec.InvoiceNo.str())), std::string::npos) << "the invoice is not named: " << refusal;
       }
-      if (a.namesTheChange && (!retention || std::string(w.name) == "a hold")) {
+      // (the retention of a contract paid by a posted hand check: its selection by EFT is named so too)
+      if (a.namesTheChange && (!retention || std::string(w.name) == "a hold" || std::string(w.name) == "an EFT selection")) {
         EXPECT_NE(refusal.find(w.says), std::string::npos) << "what changed is not named: " << refusal;
       }
       EXPECT_EQ(state(id), saved) << "the other station's work is not as it saved it";

@@ -806,6 +806,33 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
   }
 }
 
+// A void queued for a check of one number ("8301") takes back that check's payments alone: a part of
+// that number paid after the void was queued ("8301:1") stays paid.
+TEST_F(Voids, AVoidOfAPlainNumberTakesBackThatNumberAlone) {
+  auto paidBy = [&](const std::string& check) {
+    const uint32_t id = posted({.vendor = 1}, {{10000}});
+    pay::PayValues by;
+    by.kind = pay::HandCheck;
+    by.handCheckNumber = check;
+    by.handCheckDate = kToday;
+    by.handCheckAccount = "1000";
+    script.answers = {1};
+    EXPECT_TRUE(pay::selectInvoice(script, id, by).done) << check;
+    postHandPaymentsAlone(kToday);
+    return id;
+  };
+  const uint32_t plain = paidBy("8301");
+  queueListedVoid(1, "8301", "R");
+  const uint32_t part = paidBy("8301:1");
+  const PostingResult r = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(cents(stored(plain).Payments), 0) << "the check voided";
+  EXPECT_EQ(payablesOpenCents(stored(plain)), 10000) << "its invoice open again";
+  EXPECT_EQ(cents(stored(part).Payments), 10000) << "the part paid after the void was queued: still paid";
+  EXPECT_EQ(payablesOpenCents(stored(part)), 0);
+  booksAgree("a check of one number voided");
+}
+
 // A check run paying more invoices than a stub holds prints one check, the invoices beyond its stub
 // on the continuation sheet: one number, one check to void, and its void takes back every invoice.
 TEST_F(Voids, ACheckPayingMoreInvoicesThanItsStubHoldsIsVoidedWhole) {

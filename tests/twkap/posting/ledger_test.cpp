@@ -600,6 +600,7 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
       // five named, the rest counted
       {"seven journals", journals(710, 7),
        {"|Journal 710 is out of balance by 1.00.", "|Journal 714 is out of balance by 1.00.", "|(2 more)"}, {"Journal 715"}},
+      {"five journals", journals(720, 5), {"|Journal 720 is out of balance by 1.00.", "|Journal 724 is out of balance by 1.00."}, {"more)"}},
   };
   uint32_t nextRow = 900;
   for (const Case& c : cases) {

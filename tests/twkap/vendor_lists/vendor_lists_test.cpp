@@ -234,6 +234,17 @@ TEST_F(Selection, PickedVendorsUserFieldsAndTheJobNarrowTheSelection) {
     b.VendorNo = 11;   // the job-cost module's subcontract vendor of the line
     ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
   }
+  // another job's subcontractor is none of J1's
+  twk_test::subcontractCostLine("J2");
+  {
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    b.JobID = "J2";
+    ASSERT_EQ(a.SetRange(JCCostRecord::KeyJobID, 1), db::Level::Benign);
+    ASSERT_EQ(a.TryNext(), db::Level::Benign);
+    b.VendorNo = 14;
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
   posted(Inv{.vendor = 12, .job = "J1"});
   posted(Inv{.vendor = 11, .job = "J1"});
   posted(Inv{.vendor = 13});

@@ -1,5 +1,6 @@
 // The rules behind the vendor form's smaller tab lists.
 #include "fixture.h"
+#include "twkap/vendors/vendor_children.h"
 #include "rt/datetime.h"
 #include "twkap/vendors/vendor_tab_lists.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -36,7 +37,10 @@ TEST_F(VendorTabListStore, AmountsPaidByYear) {
   ASSERT_TRUE(addPaidYear(1, 2024, older));
 
   EXPECT_TRUE(editPaidYear(r.RecordID, 2, "1,250.75"));
+  EXPECT_TRUE(editPaidYear(older.RecordID, 1, "2999")) << "the last year taken";
+  EXPECT_TRUE(editPaidYear(older.RecordID, 1, "1900")) << "the first year taken";
   EXPECT_TRUE(editPaidYear(older.RecordID, 1, "2023"));
+  EXPECT_FALSE(editPaidYear(older.RecordID, 3, "5")) << "the list has no third column";
   struct Refused { int column; const char* text; };
   for (const auto& bad : {Refused{1, "2026"}, Refused{1, "1899"}, Refused{1, "abc"}, Refused{2, "12x"},
                           Refused{2, "99999999999999999999"}})
@@ -58,7 +62,10 @@ TEST_F(VendorTabListStore, AmountsPaidByYear) {
     if (h.RecordID == r.RecordID) {
       EXPECT_EQ(h.Amount.value(), *rt::Decimal::parse("1250.75"));
     }
-    else EXPECT_EQ(h.Year, 2023) << "refused edits leave the stored row as it was";
+    else {
+      EXPECT_EQ(h.Year, 2023) << "refused edits leave the stored row as it was";
+      EXPECT_EQ(h.Amount.value(), rt::Decimal()) << "refused edits leave the stored row as it was";
+    }
   }
 }
 
@@ -96,6 +103,29 @@ TEST_F(VendorTabListStore, AmountsPaidAreWrittenOnlyWithTheTabsRight) {
   EXPECT_EQ(rows[0].Amount.value(), *rt::Decimal::parse("300.00"));
   UserID = "ABC";
   EXPECT_EQ(recalcVendorPaid(form, rt::date(6, 1, 2026), "ABC"), YtdResult::Done);
+}
+
+// A remit-to address is deleted only by a user who may change the vendor's Remit To tab.
+TEST_F(VendorTabListStore, ARemitToAddressIsDeletedOnlyWithTheTabsRight) {
+  allowUser("ABC");
+  allowUser("TAB", "1111111011");  // the Remit To tab is hidden
+  put("APVendor", vendor(1, "Acme"));
+  UserID = "ABC";
+  db::Buffer<ARShipToRecord> a("ARShipTo");
+  a.clear();
+  ASSERT_TRUE(insertVendorChild<ARShipToRecord>(a, kRemitToTab, [](ARShipToRecord& x) {
+    x.VendorID = 1;
+    x.Name = "Lockbox";
+  }));
+  UserID = "TAB";
+  shown.clear();
+  EXPECT_FALSE(deleteRemitTo(a, ""));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].title, "Access Denied");
+  EXPECT_FALSE(all<ARShipToRecord>("ARShipTo").empty()) << "the address stays";
+  UserID = "ABC";
+  EXPECT_TRUE(deleteRemitTo(a, "")) << "with the tab's right it goes";
+  EXPECT_TRUE(all<ARShipToRecord>("ARShipTo").empty());
 }
 
 TEST_F(VendorTabListStore, ClassificationListIsKeptPerUser) {

@@ -410,5 +410,30 @@ TEST_F(AsOfWindows, TheAccountRangeIsStoredFromAndToAsTyped) {
   EXPECT_EQ(rt::clip(f.LienUPFilename.str()), "2000");
 }
 
+// A format stored without a vendor order, an orientation or a bar colour (an older format) is
+// opened with the form's own: OK stores alphabetic, portrait and the standard bar colour.
+TEST_F(AsOfWindows, AFormatWithoutItsChoicesIsStoredWithTheFormsOwn) {
+  APLimitsRecord f;
+  an::primeAsOfFormat(f);
+  f.ReportTitle = "Older";
+  f.CostCodeTo = "";
+  f.Orientation = "";
+  f.BarColor = 0;
+  std::string error;
+  ASSERT_TRUE(sf::save(an::kAsOfFormats, f, nullptr, error)) << error;
+  drv.onOpen("Accounts Payable Open AS OF Listing", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.onOpen("Changing an Open AS-OF Listing", [](ui::Screen& form) { form.press("?OK"); });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  BrowseAPAsOfLimits();
+  ASSERT_EQ(formats().size(), 1u);
+  const APLimitsRecord stored = formats()[0];
+  EXPECT_EQ(rt::clip(stored.CostCodeTo.str()), "A");
+  EXPECT_EQ(rt::clip(stored.Orientation.str()), "P");
+  EXPECT_EQ(stored.BarColor, 14155735);
+}
+
 }  // namespace
 }  // namespace analysis_test

@@ -3,6 +3,7 @@
 // and the posting advice to the company's other users.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "rt/ini.h"
@@ -259,9 +260,63 @@ TEST_F(Options, TheCurrentBalanceMovesOnACompanyThatHadNoBalances) {
       EXPECT_EQ(cents(b.Balance), -40000);
     }
   EXPECT_EQ(rows, 1) << "one balance, of the period posted to";
+  for (const auto& b : all<GLBalRecord>("GLBal")) {
+    EXPECT_EQ(b.Account.str(), "1000") << "only the checking account is given a balance it had not";
+  }
   selected({.vendor = 2}, {{25000}});
   run();
   EXPECT_NE(shownBalance().find("-650.00"), std::string::npos) << "the next run moves it on";
+}
+
+// A balance the posting makes for a period holds the ledger of that period and of the earlier ones
+// only: after a run posted to next year (period 2, dated and opened in Setup), a run posted to this
+// year gives the checking account this year's balance of its own check, and moves next year's on by it.
+TEST_F(Options, ABalanceMadeForAnEarlierPeriodHoldsNoLaterLedger) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  balanceRight("ANN", 1);
+  twkap::setup::setSetupRight([](const std::string&) { return true; });
+  drv.onOpen("Fiscal Periods", [&](ui::Screen& s) {
+    const auto rows = s.rows("?Browse:1");
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r][0] == "2") s.select("?Browse:1", int(r) + 1);
+    drv.onOpen("Changing a Fiscal Period", [&](ui::Screen& f) {
+      f.type("?GLF:StartDate", "1/01/2027");   // next year, after period 1
+      f.type("?GLF:EndDate", "12/31/2027");
+      f.choose("?GLF:Status", "Open");
+      f.press("?OK");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  twkap::FiscalPeriods();
+  twkap::setup::setSetupRight(nullptr);
+  auto run = [&](int period) {
+    drv.onOpen("Check Printing", [&, period](ui::Screen& s) {
+      if (s.text("?POSTINGFP") != std::to_string(period)) {
+        drv.answerMenu(period);
+        drv.answer(2);   // "Future Fiscal Period": the current period stays
+        s.press("?CALLLOOKUP:2");
+      }
+      ASSERT_EQ(s.text("?POSTINGFP"), std::to_string(period));
+      if (period == 2) drv.answer(1);   // "Date - Fiscal Period Mismatch": proceed
+      drv.answer(1);                     // "Overdraft Warning": Yes
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.answer(1);   // posted
+      s.press("?OKBUTTON");
+    });
+    CheckOptions();
+  };
+  run(2);
+  selected({.vendor = 2}, {{25000}});
+  run(1);
+  std::map<long long, long long> held;
+  for (const auto& b : all<GLBalRecord>("GLBal"))
+    if (b.Account.str() == "1000") held[(long long)b.FiscalPeriod.value().scaledTo(0)] = cents(b.Balance);
+  EXPECT_EQ(held, (std::map<long long, long long>{{1, -25000}, {2, -65000}}))
+      << "this year's balance is its own check of 250.00; next year's moves on by it";
 }
 
 TEST_F(Options, ThePostingPeriodIsChosenFromTheFiscalPeriodList) {
@@ -571,10 +626,13 @@ TEST_F(Options, TheReprintListsShowTheAmountsAndNumbersWhole) {
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
                          [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate & Heavy Excavation Contractors"; });
-  selected({.vendor = 1}, {{99999999}});
+  selected({.vendor = 1}, {{9999999999}});
   selected({.vendor = 2}, {{26415}});
   openingBalances();
   printWithReprint([&](ui::Screen& r) {
+    bool whole = false;
+    for (int row = 1; row <= 2; ++row) whole = whole || rt::clip(rt::left(r.cell("?LIST1", row, 3))) == "99,999,999.99";
+    EXPECT_TRUE(whole) << "the largest amount whole, to the cent";
     r.choose("?REPRINTTYPE", 2);
     r.select("?LIST1", 2).press("?ADD");
     for (const char* list : {"?LIST1", "?LIST2"}) {

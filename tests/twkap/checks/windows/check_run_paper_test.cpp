@@ -434,16 +434,23 @@ TEST_F(RunPaper, TheReprintLoopMovesTheNextCheckAndVoucherNumbersOn) {
 
 // Reprint Now never prints a check on a number another check of the account holds: a hand check
 // of payment selection (1005), the check of a ledger check group (1006), or a check of this run
-// that printed properly (1003). Each is named in the "Reprint Checks" window before anything prints
-// again, the window stays for another number, and the run posts on free numbers only.
+// that printed properly (1003; an EFT voucher printed on check stock holds its form's number too, and
+// takes a form when it is reprinted, where one on blank paper takes none).
+// Each is named in the "Reprint Checks" window before anything prints again, the window stays for
+// another number, and the run posts on free numbers only; a check reprinted on the form just before
+// a hand check's number (1004) is taken at once, the numbers after the forms reprinted not looked at.
 TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
   struct Case {
     const char* name;
     bool individual;   // reprint checks chosen one by one, else the range after the last good check
-    const char* refused;
+    const char* refused;   // nullptr: the first number typed is free
     const char* holder;
     std::set<std::string> posted;
     int64_t next;   // the account's next check number after the run
+    int voucherPaper = 0;   // 0: the third vendor is paid by check; 1, 2: by EFT, its voucher on check stock, on blank paper (5101)
+    const char* free = "1007";
+    int row = 2;   // the row reprinted one by one: 2 is check 1002
+    int voucherRow = 0;   // 3: the voucher is reprinted with it
   };
   const Case cases[] = {
       {"a range onto a hand check's number", false, "1004", "Check number 1005 of account 1000 is already used by another payment",
@@ -455,6 +462,14 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
        1008},
       {"a check onto a ledger group's number", true, "1006",
        "Check number 1006 of account 1000 is already used by the check of ledger check group", {"1001", "1003", "1005", "1007"}, 1008},
+      {"a check onto the form just before a hand check's number", true, nullptr, "", {"1001", "1003", "1004", "1005"}, 1005, 0, "1004"},
+      {"a check onto an EFT voucher of the run printed properly on check stock", true, "1003",
+       "Check number 1003 of account 1000 is already used by a check of this run that printed properly",
+       {"1001", "1005", "1007", "EFT1003"}, 1008, 1},
+      {"an EFT voucher on check stock onto a hand check's number", true, "1005",
+       "Check number 1005 of account 1000 is already used by another payment", {"1001", "1002", "1005", "EFT1007"}, 1008, 1, "1007", 3},
+      {"a check and a voucher on blank paper onto the form just before a hand check's number", true, nullptr, "",
+       {"1001", "1004", "1005", "EFT5102"}, 1005, 2, "1004", 2, 3},
   };
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   for (const Case& c : cases) {
@@ -476,26 +491,42 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
     ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
     // 1006: the check of a ledger check group, saved as Setup saves it
     ASSERT_EQ(ledgerGroupCheck("1006", kToday), "");
-    for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+    for (uint32_t v : {1u, 2u}) selected({.vendor = v}, {{10000 * v}});
+    if (c.voucherPaper) {
+      update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+      selected({.vendor = 3}, {{30000}}, pay::Eft);
+    } else {
+      selected({.vendor = 3}, {{30000}});
+    }
     openingBalances();
     const std::size_t before = drv.shown().size();
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      // the vouchers' paper is asked again when a voucher is reprinted
+      for (int i = 0; c.voucherPaper && i < (c.row == 3 || c.voucherRow == 3 ? 2 : 1); ++i)
+        drv.onOpen("Electronic Funds Transfer Vouchers", [&, i](ui::Screen& v) {
+          v.choose("?VOUCHERPAPER", c.voucherPaper);
+          if (c.voucherPaper == 2) v.type("?VOUCHERNUMBER", i ? "5102" : "5101");
+          v.press("?CONTINUE");
+        });
       drv.answer(2);   // "Did all checks print properly?" No
       drv.onOpen("Reprint Checks", [&](ui::Screen& r) {
         ASSERT_EQ(r.rows("?LIST1").size(), 3u);   // 1001, 1002, 1003
         const std::string entry = c.individual ? "?NEXTBLANKCHECK:2" : "?NEXTBLANKCHECK";
         if (c.individual) {
           r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
-          r.doubleClick("?LIST1", 2);    // check 1002
+          if (c.voucherRow) r.doubleClick("?LIST1", c.voucherRow);
+          r.doubleClick("?LIST1", c.row);
         } else {
           r.type("?LASTGOODCHECK", "1001");   // 1002 jammed, 1003 after it
         }
-        r.type(entry, c.refused);
-        drv.answer(1);   // "Cannot Continue"
-        r.press("?REPRINT");
-        EXPECT_EQ(r.title(), "Reprint Checks") << "the window stays for another number";
-        r.type(entry, "1007");
+        if (c.refused) {
+          r.type(entry, c.refused);
+          drv.answer(1);   // "Cannot Continue"
+          r.press("?REPRINT");
+          EXPECT_EQ(r.title(), "Reprint Checks") << "the window stays for another number";
+        }
+        r.type(entry, c.free);
         r.press("?REPRINT");
       });
       drv.answer(1);   // the second time: Yes
@@ -506,8 +537,9 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
     CheckOptions();
     const std::vector<std::string> told(drv.shown().begin() + long(before), drv.shown().end());
     bool named = false;
-    for (const auto& m : told) named = named || m.find(c.holder) != std::string::npos;
-    EXPECT_TRUE(named) << "the number's holder is named before anything prints again";
+    for (const auto& m : told)
+      named = named || (c.refused ? m.find(c.holder) != std::string::npos : m.find("already used") != std::string::npos);
+    EXPECT_EQ(named, c.refused != nullptr) << "the number's holder is named before anything prints again, and only then";
     for (const auto& m : told) EXPECT_EQ(m.find("nothing was posted"), std::string::npos) << m;
     EXPECT_EQ(postedCheckNumbers(), c.posted);
     EXPECT_EQ(nextCheckNumber(), c.next);

@@ -236,6 +236,64 @@ TEST_F(ImportWindows, CancellingTheErrorListLeavesTheGoodRowsOut) {
   EXPECT_TRUE(invoicesOf(1).empty());
 }
 
+// An import refused when it writes (the invoice's number stored by another user since the preview)
+// says why and writes nothing; the window stays open with the rows for another try, and Preview may
+// read the file again.
+TEST_F(ImportWindows, AnImportRefusedWhenItWritesSaysSoAndKeepsTheRows) {
+  JCLimitsRecord r;
+  r.LimitID = 520;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Late";
+  r.PrintOrder = "C";
+  r.Skip = 2;
+  r.TypeE = 1;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = file("late.csv", "1,\"L-1\",6/1/2026,5,5100,\"late\"\r\n");
+  r.FieldLayout = "V00#00D00A00G00N00###";
+  put("JCLimits", r);
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", w.cell("?LIST", 1, 1) == "Late" ? 1 : 2);
+      w.press("?PREVIEW");
+      ASSERT_EQ(w.rows("?LIST1").size(), 1u);
+      // meanwhile another user enters L-1 into the batch
+      twkap::invoices::TradeEntry e;
+      e.inv.BatchNo = "1";
+      e.inv.VendorID = 1;
+      e.inv.Type = "T";
+      e.inv.InvoiceNo = "L-1";
+      e.inv.InvoiceDate = d(6, 1, 2026);
+      APDetBRecord l;
+      l.DetailType = "G/L Account";
+      l.ControlAccount = "5100";
+      l.Amount = dec("7.00");
+      l.TotalAmount = dec("7.00");
+      e.lines.push_back(l);
+      twkap::invoices::totalsFromLines(e);
+      Script script;
+      ASSERT_TRUE(twkap::invoices::storeTradeEntry(script, e));
+      const std::size_t before = drv.shown().size();
+      drv.answer(1);
+      w.press("?IMPORT");
+      ASSERT_EQ(drv.shown().size(), before + 1);
+      EXPECT_NE(drv.shown().back().find("Invoice No: L-1 of vendor 1 is already in batch 1"), std::string::npos)
+          << drv.shown().back();
+      EXPECT_TRUE(w.open());
+      EXPECT_EQ(w.rows("?LIST1").size(), 1u) << "the rows stay for another try";
+      EXPECT_FALSE(w.disabled("?PREVIEW"));
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  const auto stored = invoicesOf(1);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].ApprovedAmount.value(), dec("7.00")) << "the one entered, not the file's";
+}
+
 TEST_F(ImportWindows, TheExportedBatchImportsBackThroughTheBuiltInSource) {
   twkap::invoices::TradeEntry e;
   e.inv.BatchNo = "1";
@@ -443,6 +501,30 @@ TEST_F(ImportWindows, ASourcesMissingFileIsReplacedOnlyWhenAnotherIsChosen) {
   EXPECT_TRUE(invoicesOf(1).empty()) << "previewed, never imported";
 }
 
+// A source of more fields than a layout holds is refused when saved: the form says so and stays
+// open, and Cancel leaves the stored source as it was.
+TEST_F(ImportWindows, ASourceOfTooManyFieldsIsNotSaved) {
+  std::string layout;
+  for (int i = 0; i < 164; ++i) layout += "N00";
+  layout += "###A00";   // 166 items with the separator: as many as a layout holds
+  portalSource(796, "C", "head.csv", "lines.csv", layout.c_str());
+  drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
+    addItem(f, "?Insert:H", "Unused");
+    const std::size_t before = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    ASSERT_EQ(drv.shown().size(), before + 1);
+    EXPECT_NE(drv.shown().back().find("|Too Many Fields|"), std::string::npos) << drv.shown().back();
+    EXPECT_TRUE(f.open()) << "the form stays open";
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPInvImport();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(storedSource(796).FieldLayout.str(), layout);
+}
+
 TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
   portalSource(700, "F", "head.txt", "", "I05V04#10###I05A09");
   drv.onOpen("View Record", [&](ui::Screen& f) {
@@ -451,12 +533,17 @@ TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
     ASSERT_EQ(f.rows("?HeaderList").size(), 3u);
     // fixed position: the widths and start positions show
     EXPECT_EQ(f.rows("?HeaderList")[2], (std::vector<std::string>{"3", "C", "Invoice Number", "10", "10"}));
+    // another user moves the source's file while it is viewed: OK keeps their change
+    EXPECT_EQ(ie::setInvoiceSourceFile(700, "moved.txt"), "");
     f.press("?OK");
   });
+  const std::size_t shown = drv.shown().size();
   ui::GlobalRequest = ui::ViewRecord;
   twkap::UpdateAPInvImport();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(drv.shown().size(), shown) << "nothing to say: nothing was saved";
   const JCLimitsRecord after = storedSource(700);
+  EXPECT_EQ(after.NameFrom.str(), "moved.txt");
   EXPECT_EQ(after.FieldLayout.str(), "I05V04#10###I05A09");
   EXPECT_EQ(after.ReportTitle.str(), "Portal");
 }

@@ -301,6 +301,30 @@ TEST_F(Windows, DeletingAndMovingInvoicesFromTheList) {
   EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
 }
 
+// Delete on the batch list asks whether the invoices go, or the batch with them; Cancel deletes nothing.
+TEST_F(Windows, DeletingABatchAsksWhatGoes) {
+  struct Case {
+    const char* answer;
+    size_t invoicesLeft;
+    bool batchLeft;
+  } cases[] = {{"&Cancel", 3, true}, {"&Invoices", 0, true}, {"&Batch", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      s.select("?BROWSE:1", 1);
+      drv.answer(std::string(c.answer));   // "Confirm Invoice Batch Delete"
+      s.press("?DELETE:3");
+      s.close();
+    });
+    BrowseAPBatch();
+    size_t left = 0;
+    for (const auto& i : all<APInvBRecord>("APInvB")) left += rt::clip(i.BatchNo.str()) == "1";
+    EXPECT_EQ(left, c.invoicesLeft);
+    EXPECT_EQ(storedBatch(1).BatchID == 1, c.batchLeft);
+    EXPECT_EQ(storedBatch(2).BatchID, 2u) << "another batch stays";
+  }
+}
+
 // Lines left without their invoice get a header at every opening of the list, shown as recovered.
 TEST_F(Windows, EveryOpeningRepairsInvoiceHeaders) {
   for (uint32_t orphan : {40u, 41u}) {

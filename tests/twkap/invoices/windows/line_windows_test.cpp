@@ -797,11 +797,23 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.select("?ImageList", 1);
     f.press("?ATTACHMENTCLICKREGION");
     EXPECT_EQ(drv.openedDocuments().size(), 1u);
+    // an attachment kept by a No to the delete question, then deleted by Yes
+    int waiverRow = 0;
+    for (int row = 1; row <= int(f.rows("?ImageList").size()); ++row)
+      if (f.cell("?ImageList", row, 1) == "waiver.txt") waiverRow = row;
+    ASSERT_NE(waiverRow, 0);
+    drv.answer(2);   // "Are you sure you want to delete the highlighted attachment?": No
+    f.select("?ImageList", waiverRow).press("?DELETEIMAGE");
+    EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u) << "No deletes nothing";
+    drv.answer(1);   // Yes
+    f.select("?ImageList", waiverRow).press("?DELETEIMAGE");
+    EXPECT_EQ(f.rows("?ImageList").size(), 2u);
     // notes: tagged, printed and sent
     f.choose("?Sheet", 7);
     EXPECT_TRUE(f.disabled("?SENDTO"));
     for (const char* heading : {"Released", "Held back"}) {
       drv.onOpen("Adding a Note", [heading](ui::Screen& n) {
+        n.type("?NOTE:Date", "4/1/2024");   // written down a while after it was agreed
         n.type("?NOTE:Heading", heading);
         n.type("?NOTE:Note", std::string(heading) + " by agreement");
         n.press("?OK");
@@ -908,7 +920,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   EXPECT_EQ(rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0"), "1")
       << "the wizard is remembered";
   const auto images = all<ImagesRecord>("Images");
-  ASSERT_EQ(images.size(), 3u);
+  ASSERT_EQ(images.size(), 2u) << "the attachment deleted by Yes is gone";
   EXPECT_EQ(images[0].Type.str(), "APInvB");
   EXPECT_EQ(images[0].NumericID, invoices[0].InvoiceID);
   EXPECT_EQ(images[0].ImageType.str(), "PDF");
@@ -920,6 +932,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   std::map<std::string, std::string> stored;
   for (const auto& n : notes) stored[n.Heading.str()] = n.Note.str();
   EXPECT_EQ(stored, (std::map<std::string, std::string>{{"Held back", "Held back by agreement"}, {"Released", "Released in full"}}));
+  for (const auto& n : notes) EXPECT_EQ(n.Date, d(4, 1, 2024)) << n.Heading.str() << ": a changed note keeps its date";
 }
 
 // The "&Insurance" tab lists the subcontractor's own insurance documents and turns bold when any

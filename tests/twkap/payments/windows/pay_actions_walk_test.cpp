@@ -134,6 +134,7 @@ TEST_F(Actions, TheHandPaymentDialogGivesTheCallersSelectionBackWhole) {
 
 // The hand payment dialog left without "OK" records nothing, whether by "Cancel" or by its close
 // box, from one invoice and from Select All alike; what was typed stays for the next opening.
+// Select All's question ("Select for Payment or Handcheck") cancelled selects nothing either.
 TEST_F(Actions, HandPaymentDialogLeftWithoutOkRecordsNothing) {
   const uint32_t a = posted({}, {{10000}});
   const uint32_t b = posted({}, {{5000}});
@@ -141,28 +142,31 @@ TEST_F(Actions, HandPaymentDialogLeftWithoutOkRecordsNothing) {
     const char* what;
     bool selectAll;
     bool closeBox;
+    bool questionCancelled = false;   // Select All's question answered "Cancel": no dialog
   };
   const Case cases[] = {
       {"one invoice, close box", false, true},
       {"one invoice, Cancel", false, false},
       {"Select All, close box", true, true},
       {"Select All, Cancel", true, false},
+      {"Select All, its question cancelled", true, false, true},
   };
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       s.select("?List", rowOf(s, a));
-      if (c.selectAll) drv.answer("&Handcheck/Card");   // "Select for Payment or Handcheck"
-      drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
-        h.type("?HandCheckNumber", "2001");
-        h.type("?HandCheckAccount", "1000");
-        if (c.closeBox) h.close();
-        else h.press("?Cancel");
-      });
+      if (c.selectAll) drv.answer(c.questionCancelled ? "&Cancel" : "&Handcheck/Card");   // "Select for Payment or Handcheck"
+      if (!c.questionCancelled)
+        drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+          h.type("?HandCheckNumber", "2001");
+          h.type("?HandCheckAccount", "1000");
+          if (c.closeBox) h.close();
+          else h.press("?Cancel");
+        });
       s.press(c.selectAll ? "?SelectAll" : "?HandCheck");
       EXPECT_TRUE(pending(a).empty());
       EXPECT_TRUE(pending(b).empty());
-      EXPECT_EQ(HandCancelled(), 1);
+      EXPECT_EQ(HandCancelled(), 1);   // set by the dialog cancelled before; a cancelled question leaves it
       EXPECT_EQ(pay::PayMOD().kind, pay::CheckRun);
     }
     s.close();

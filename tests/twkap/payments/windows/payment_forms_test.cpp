@@ -600,6 +600,7 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
   EXPECT_EQ(limits.rec.VendorTo, 2u);
   EXPECT_EQ(limits.rec.DateFrom, kToday - 30);
   EXPECT_EQ((long long)limits.rec.RefTo.value().scaledTo(0), kToday + 7);
+  EXPECT_TRUE(limits.rec.RefFrom.isZero()) << "the discount dates' From, left empty, took another date";
   EXPECT_EQ(limits.rec.JobFrom.str(), "100");
   EXPECT_EQ(limits.rec.JobTo.str(), "300");
   EXPECT_EQ(limits.rec.Overpayments, 1);
@@ -616,6 +617,58 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
     l.press("?Cancel");
   });
   UpdateAPPaymentLimits();
+}
+
+// The two "Include only invoices" boxes each save to their own flag: ticked on, then off again in the
+// next opening while the other is ticked on, the saved limits read back as the boxes were left.
+TEST_F(Forms, TheDiscountAndRetentionBoxesEachSaveTheirOwnFlag) {
+  struct Case {
+    const char* what;
+    bool discount, retention;
+  };
+  for (const Case& c : {Case{"retention ticked on, discount left off", false, true},
+                        Case{"retention ticked off, discount ticked on", true, false},
+                        Case{"both ticked on", true, true}, Case{"both ticked off", false, false}}) {
+    SCOPED_TRACE(c.what);
+    ui::GlobalRequest = 0;
+    drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+      l.check("?APL:DuplicateNumber", c.discount);   // with available discount
+      l.check("?APL:RetentionInAging", c.retention);   // where retention is all that remains
+      l.press("?OK");
+    });
+    UpdateAPPaymentLimits();
+    const auto limits = twkap::payments::readPayLimits();
+    EXPECT_EQ(limits.rec.DuplicateNumber, c.discount ? 1 : 0);
+    EXPECT_EQ(limits.rec.RetentionInAging, c.retention ? 1 : 0);
+  }
+}
+
+// A vendor or job of a range that is not on file opens its list; left without a pick, "OK" saves
+// nothing and the window stays open; "Cancel" then leaves the limits as they were.
+TEST_F(Forms, LimitsWithARangeEndNotOnFileAreNotSaved) {
+  struct Case {
+    const char *what, *choice, *entry, *typed, *list;
+  };
+  for (const Case& c : {Case{"a vendor", "?APL:SelectedVendors", "?APL:VendorFrom", "999", "Accounts Payable Vendors"},
+                        Case{"a job", "?APL:SelectedJobs", "?APL:JobFrom", "ZZZ", "Select a Job"}}) {
+    SCOPED_TRACE(c.what);
+    ui::GlobalRequest = 0;
+    drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+      l.choose(c.choice, 2);   // Range
+      drv.onOpen(c.list, [&](ui::Screen& v) { v.close(); });
+      l.type(c.entry, c.typed);
+      drv.onOpen(c.list, [&](ui::Screen& v) { v.close(); });
+      l.press("?OK");
+      ASSERT_TRUE(l.open()) << "OK closed the window over a range end not on file";
+      l.press("?Cancel");
+    });
+    UpdateAPPaymentLimits();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+    const auto limits = twkap::payments::readPayLimits();
+    EXPECT_FALSE(limits.active());
+    EXPECT_EQ(limits.rec.VendorFrom, 0u);
+    EXPECT_EQ(trim(limits.rec.JobFrom.str()), "");
+  }
 }
 
 TEST_F(Forms, APendingPaymentWhoseCoPayeeIsGoneSaysSoAsItOpens) {
@@ -879,6 +932,27 @@ TEST_F(Forms, EnterMovesOnInTheCoPayeeDialogAsInEveryWindow) {
   });
   GetCoPayee();
   EXPECT_EQ(CoPayee(), 1u) << "OK took the co-payee; no vendor list was opened on the way";
+}
+
+// "Distributing Payment Detail": a line's co-payee not on file, its lookup closed without a choice,
+// keeps OK from handing the line back; Cancel then leaves the line's share and co-payee as they were.
+TEST_F(Forms, ALinesCoPayeeNotOnFileIsNotHandedBack) {
+  CurrentLineShare() = {};
+  CurrentLineShare().share = 2000;
+  CurrentLineShare().distribution = "5000 Materials";
+  ui::GlobalRequest = ui::ChangeRecord;
+  drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+    drv.onNext([](ui::Screen& l) { l.close(); });   // the vendor lookup
+    d.type("?APD:CoPayee", "77");
+    drv.onNext([](ui::Screen& l) { l.close(); });
+    d.press("?OK");
+    ASSERT_TRUE(d.open()) << "OK took a co-payee that is not on file";
+    d.press("?Cancel");
+  });
+  UpdatePaymentDistribution();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(CurrentLineShare().coPayee, 0u);
+  EXPECT_EQ(CurrentLineShare().share, 2000);
 }
 
 // "Assign Co-Payee": the vendor being paid refused and answered No, an unknown id whose lookup is

@@ -215,6 +215,9 @@ TEST_F(VoidList, TheMenuListsTheChecksWaitingToBeVoided) {
     EXPECT_EQ(under(r.check, "Method", "Net"), r.method);
     EXPECT_EQ(under(r.check, "Amount", ""), r.amount);
   }
+  // the total row: their count under the vendors, what they paid together under the amounts
+  EXPECT_EQ(under("listed", "Vendor", "Net"), "2 check(s) listed");
+  EXPECT_EQ(under("listed", "Amount", ""), "400.00");
   EXPECT_EQ(wordAt("7002"), nullptr) << "a posted void is not waiting";
 }
 

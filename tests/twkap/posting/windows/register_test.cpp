@@ -4,6 +4,14 @@
 #include "twkap/windows/exports.h"
 #include "twkap/posting/windows/posting_register.h"
 #include "ui/driver.h"
+#include "report/report.h"
+#include "report/pagefile.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
 
 namespace posting_test {
 namespace {
@@ -28,13 +36,57 @@ TEST_F(PostingCompany, TheRegisterOfTheLastPostingIsOnTheReportsMenuAndPrints) {
   driver.answerFile((dir_ / "Register.pdf").string());
   driver.onOpen("Please Wait...", [](ui::Screen&) {});
   driver.answer(std::string("&No"));
+  // the texts placed on the page, by their height and then their column
+  std::map<int32_t, std::map<int32_t, std::string>> placed;
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+    placed.clear();
+    EXPECT_EQ(files.size(), 1u);
+    for (const auto& f : files)
+      for (const auto& r : report::readPage(f).records)
+        if (r.kind == report::RecordKind::Text && !rt::clip(r.text).empty()) placed[r.y][r.x] = rt::clip(rt::left(r.text));
+  });
   PostingRegister();
+  report::setPageObserver({});
   for (const auto& f : driver.failures()) ADD_FAILURE() << f;
   EXPECT_EQ(GlobalResponse, 1);
   const std::string text = twk_test::pdfText((dir_ / "Register.pdf").string());
   for (const char* want : {"Posting Register", "Journal 100", "Posted invoice batches: 2 item(s)", "A/P invoice INV-1",
-                           "5100", "5000", "2000", "123.45", "Total of journal 100: 4 lines", "148.45"})
+                           "5100", "5000", "2000", "123.45", "Total of journal 100: 4 lines", "148.45", "Page 1 of 1"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  // landscape, its columns across the width: the page is wider than it is high
+  std::istringstream info(twk_test::commandOutput("pdfinfo '" + (dir_ / "Register.pdf").string() + "'"));
+  double width = 0, height = 0;
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("Page size:", 0) == 0) std::sscanf(line.c_str(), "Page size: %lf x %lf", &width, &height);
+  EXPECT_GT(width, height) << width << " x " << height;
+  // Each row of the journal on a line of its own, in the columns of its heading: the date, account,
+  // source, vendor and description, the amount under Debit or Credit as the row is; the totals
+  // under their columns.
+  std::map<std::string, int32_t> at;   // each heading's place
+  int32_t headings = 0;
+  for (const auto& [y, line] : placed)
+    for (const auto& [x, t] : line)
+      if (t == "Account") headings = y;
+  ASSERT_NE(headings, 0);
+  for (const auto& [x, t] : placed[headings]) at[t] = x;
+  using Line = std::map<int32_t, std::string>;   // by column
+  const std::string day = rt::clip(rt::left(rt::format(static_cast<long long>(kToday), "@d2")));
+  auto row = [&](const char* account, const char* vendor, const char* invoice, const char* debit, const char* credit) {
+    Line l{{at["Date"], day}, {at["Account"], account}, {at["Src"], "A/P"}, {at["Vendor"], vendor}, {at["Description"], invoice}};
+    l[at[*debit ? "Debit" : "Credit"]] = *debit ? debit : credit;
+    return l;
+  };
+  const std::vector<Line> want = {
+      row("5100", "1", "A/P invoice INV-1", "123.45", ""),
+      row("2000", "1", "A/P invoice INV-1", "", "123.45"),
+      row("5000", "2", "A/P invoice INV-2", "25.00", ""),
+      row("2000", "2", "A/P invoice INV-2", "", "25.00"),
+      {{at["Account"], "Total of journal 100: 4 lines"}, {at["Debit"], "148.45"}, {at["Credit"], "148.45"}},
+  };
+  std::vector<Line> printed;
+  for (const auto& [y, line] : placed)
+    if (y > headings && line.count(at["Account"])) printed.push_back(line);
+  EXPECT_EQ(printed, want);
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ TEST_F(DesignedList, BankDetailsComeFromTheBankRecord) {
     v.EFTAccount = "OLD-111";
   });
   vendor(11, "Acme Lumber");
+  vendor(12, "Birch Supply");
   bankRecord(10, "021000021", "NEW-222", "S");
+  bankRecord(12, "026009593", "NEXT-33", "C");
   designer::Form f;
   f.reportType = vl::kVendorListFormReport;
   f.name = "Banks";
@@ -132,6 +134,11 @@ TEST_F(DesignedList, BankDetailsComeFromTheBankRecord) {
   for (const char* old : {"Old Bank", "011000015", "OLD-111"}) EXPECT_EQ(text.find(old), std::string::npos) << old << "\n" << text;
   EXPECT_NE(text.find("NEW-222   S"), std::string::npos) << "savings" << text;
   EXPECT_NE(text.find("Acme Lumber"), std::string::npos) << "a vendor without a bank record prints blank bank details\n" << text;
+  // each vendor its own bank, never the one of the vendor printed before it
+  const size_t acme = text.find("Acme Lumber"), birch = text.find("Birch Supply");
+  ASSERT_TRUE(acme != std::string::npos && birch != std::string::npos && acme < birch) << text;
+  EXPECT_EQ(text.substr(acme, birch - acme).find("NEW-222"), std::string::npos) << text;
+  EXPECT_NE(text.substr(birch).find("NEXT-33"), std::string::npos) << text;
 
   bankRecord(10, "", "");   // the bank record removed in EFT Settings: nothing is printed
   const std::string cleared = printed("cleared.pdf");

@@ -973,6 +973,7 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     // the second user-defined field's prompt, longer than the 20 characters printed of it
     const UserDefRecord before = twkap::loadVendorPrompts();
     UserDefRecord prompts = before;
+    prompts.U1 = "Yard region";
     prompts.U2 = "Subcontractor regions code";
     ASSERT_TRUE(twkap::saveVendorPrompts(prompts, before));
   }
@@ -1037,7 +1038,7 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
   for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
                            "Amount Paid by Year", "2025",
                            "25,000.55", "2016", "16,000.55", "Twelfth field", "First field", "Second field, and mo",
-                           "Subcontractor region"})
+                           "Subcontractor region", "Yard region"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   for (const char* gone : {"2015", "15,000.55", "Second field, and mor", "Subcontractor regions"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
@@ -1275,6 +1276,21 @@ TEST_F(VendorListWindows, ARotaryCardPrefixesOnlyTheFieldsItHas) {
     EXPECT_NE(t.rfind("Email:", 0), 0u) << "no e-mail, no prefix: " << t;
     EXPECT_EQ(t.find("x12"), std::string::npos) << "the card's phone has no extension: " << t;
   }
+  // the name in bold, the lines under it in the report's font
+  const report::Page page = report::readPage(r.pages()[0]);
+  bool name = false, contact = false;
+  for (const auto& rec : page.records) {
+    if (rec.kind != report::RecordKind::Text) continue;
+    if (rec.text == "Able Plumbing") {
+      name = true;
+      EXPECT_EQ(page.fonts.at(rec.font).style & 1, 1) << "the name in bold";
+    }
+    if (rec.text == "Contact: Dana Whitfield") {
+      contact = true;
+      EXPECT_EQ(page.fonts.at(rec.font).style & 1, 0) << "the contact in the report's font";
+    }
+  }
+  EXPECT_TRUE(name && contact);
 }
 
 // "Print Report Directly to Default Printer" on Print's right-click menu: the report goes to the

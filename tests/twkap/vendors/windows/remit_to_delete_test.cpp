@@ -60,6 +60,7 @@ TEST_F(RemitToDelete, AnAddressInUseStaysAndOneUnusedGoes) {
     addRemitTo(s, "Lockbox", "PO Box 9");
     addRemitTo(s, "Branch", "7 Side St");
     addRemitTo(s, "Old Office", "3 Gone Rd");
+    addRemitTo(s, "Yard", "9 Haul Rd");
     s.select("?List:5", rowOf(s, "Lockbox")).press("?RemitToDefault");
     s.press("?OK");
   });
@@ -71,6 +72,9 @@ TEST_F(RemitToDelete, AnAddressInUseStaysAndOneUnusedGoes) {
   auto e = built.entryOf(1, {twk_test::CompanyBuilder::line(12500)});
   e.inv.InvoiceNo = "INV-1";
   built.store(e);
+  auto second = built.entryOf(1, {twk_test::CompanyBuilder::line(4000)});
+  second.inv.InvoiceNo = "INV-2";
+  built.store(second);
   ASSERT_TRUE(built.postBatch().posted);
   ASSERT_EQ(twk_test::CompanyBuilder::postedNo("INV-1").RemitTo, lockbox);
   UserID = "ABC";
@@ -82,6 +86,8 @@ TEST_F(RemitToDelete, AnAddressInUseStaysAndOneUnusedGoes) {
     // a default chosen on the form and not yet saved
     s.select("?List:5", rowOf(s, "Branch")).press("?RemitToDefault");
     EXPECT_NE(deleteOn(s, "Branch").find("This is the vendor's default remit-to address."), std::string::npos);
+    // the saved default still, while the form shows another
+    EXPECT_NE(deleteOn(s, "Lockbox").find("This is the vendor's default remit-to address."), std::string::npos);
     // the branch saved as the default, the unpaid invoice left to the lockbox
     answers.push_back(int(rt::Button::No));   // the unpaid invoices keep their address
     s.press("?OK");
@@ -89,18 +95,28 @@ TEST_F(RemitToDelete, AnAddressInUseStaysAndOneUnusedGoes) {
   ASSERT_EQ(storedVendor(1).DefaultRemitTo.str(), std::to_string(branch));
   ASSERT_EQ(twk_test::CompanyBuilder::postedNo("INV-1").RemitTo, lockbox);
 
+  // an invoice entered to the yard and still in its batch
+  UserID = "ANN";
+  auto batched = built.entryOf(1, {twk_test::CompanyBuilder::line(700)});
+  batched.inv.InvoiceNo = "INV-3";
+  batched.inv.RemitTo = idOf("Yard");
+  built.store(batched);
+  UserID = "ABC";
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 8);
+    const std::string yard = deleteOn(s, "Yard");
+    EXPECT_NE(yard.find("Unpaid invoices of this vendor are to be paid to this address (invoice INV-3 (batch "), std::string::npos)
+        << yard;
     const std::string told = deleteOn(s, "Lockbox");
-    EXPECT_NE(told.find("Unpaid invoices of this vendor are to be paid to this address (invoice INV-1)"), std::string::npos)
+    EXPECT_NE(told.find("Unpaid invoices of this vendor are to be paid to this address (invoice INV-1 and 1 more)"), std::string::npos)
         << told;
     EXPECT_EQ(deleteOn(s, "Old Office"), "") << "nothing names it";
-    EXPECT_EQ(s.rows("?List:5").size(), 2u);
+    EXPECT_EQ(s.rows("?List:5").size(), 3u);
     s.press("?Cancel");
   });
   std::vector<std::string> left;
   for (const auto& a : all<ARShipToRecord>("ARShipTo")) left.push_back(a.Name.str());
-  EXPECT_EQ(left, (std::vector<std::string>{"Lockbox", "Branch"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"Lockbox", "Branch", "Yard"}));
   // whoever asks, the rule that deletes refuses the address in use
   ARShipToRecord held;
   for (const auto& a : all<ARShipToRecord>("ARShipTo"))

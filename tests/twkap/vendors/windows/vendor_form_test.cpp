@@ -405,6 +405,42 @@ TEST_F(VendorFormWindow, InsertKeyAddsToTheListOfTheTab) {
   EXPECT_EQ(d.opened().size(), 5u);
 }
 
+// Cancel on the small forms the vendor's tabs open adds nothing, though a field was typed in and the
+// user, asked, leaves without saving.
+TEST_F(VendorFormWindow, CancelOnASmallFormAddsNothing) {
+  struct Case {
+    int tab;             // 0: the tab in front
+    const char* insert;  // "": the Insert key
+    const char *title, *field, *value;
+    std::function<size_t()> onFile;
+  };
+  const Case cases[] = {
+      {0, "?Insert:2", "Adding a Phone Number", "?PHO:Type", "Cell", [this] { return all<PhoneRecord>("Phone").size(); }},
+      {0, "?Insert", "Adding a Contact", "?CON:LastName", "Smith", [this] { return all<ContactRecord>("Contact").size(); }},
+      {4, "?Insert:3", "Adding an Expiration", "?EXP:Document", "Bond", [this] { return all<ExpireRecord>("Expire").size(); }},
+      {8, "", "Adding a Remit To Address", "?ARS:Address1", "PO Box 9",
+       [this] { return all<ARShipToRecord>("ARShipTo").size(); }},
+      {10, "", "Adding a Note", "?NOTE:Heading", "Called", [this] { return all<NotesRecord>("Notes").size(); }},
+  };
+  change([&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      if (c.tab) s.choose("?CurrentTab", c.tab);
+      d.onOpen(c.title, [&](ui::Screen& n) {
+        n.type(c.field, c.value);
+        d.answer("&Yes");  // leave without saving
+        n.press("?Cancel");
+      });
+      const size_t opened = d.opened().size();
+      if (*c.insert) s.press(c.insert);
+      else s.key("", ui::InsertKey);
+      EXPECT_EQ(d.opened().size(), opened + 1);
+      EXPECT_EQ(c.onFile(), 0u);
+    }
+    s.press("?Cancel");
+  });
+}
+
 TEST_F(VendorFormWindow, PurchaseOrderSearchWalksTheRows) {
   savedPO(1, "PO-100", 80001);
   savedPO(1, "PO-200", 80002);

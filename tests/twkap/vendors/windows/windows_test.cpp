@@ -237,6 +237,11 @@ TEST_F(Windows, ChangesNeedTheVendorRight) {
   UpdateAPVendor();
   EXPECT_EQ(twkap::GlobalResponse, RequestCancelled);
 
+  // the deactivation opened from the menu is refused as well: no window, no vendor changed
+  DeactivateVendors();
+  EXPECT_EQ(twkap::GlobalResponse, RequestCancelled);
+  EXPECT_EQ(d.opened().size(), 1u) << "no window opened";
+
   // viewing a vendor needs no right
   ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   twkap::GlobalRequest = ViewRecord;
@@ -325,16 +330,28 @@ TEST_F(Windows, SearchHandsBackTheChosenVendor) {
 }
 
 TEST_F(Windows, HoldPaymentConfirmsWithTheReason) {
-  HoldConfirmed() = "0";
-  HoldReason() = "";
-  d.onOpen("Placing a Payment Hold", [](ui::Screen& s) { s.type("?HoldReason", "Disputed").press("?PlaceHold"); });
-  HoldPayment();
-  EXPECT_EQ(HoldConfirmed(), "1");
-  EXPECT_EQ(HoldReason(), "Disputed");
-  HoldConfirmed() = "0";
-  d.onOpen("Placing a Payment Hold", [](ui::Screen& s) { s.close(); });
-  HoldPayment();
-  EXPECT_EQ(HoldConfirmed(), "0");
+  struct Case {
+    const char* button;  // "": the window closed
+    const char *confirmed, *reason;
+  };
+  const Case cases[] = {
+      {"?PlaceHold", "1", "Disputed"},
+      {"", "0", ""},
+      {"?Cancel", "0", ""},  // a reason typed and then Cancel: no hold
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.button ? c.button : "closed");
+    HoldConfirmed() = "0";
+    HoldReason() = "";
+    d.onOpen("Placing a Payment Hold", [&](ui::Screen& s) {
+      s.type("?HoldReason", "Disputed");
+      if (*c.button) s.press(c.button);
+      else s.close();
+    });
+    HoldPayment();
+    EXPECT_EQ(HoldConfirmed(), c.confirmed);
+    EXPECT_EQ(HoldReason(), c.reason);
+  }
 }
 
 TEST_F(Windows, HoldReasonHasItsTextCaseMenu) {
