@@ -185,19 +185,24 @@ TEST_F(DesignedForm, TheSamplePOShipsToTheFirstJobsAddress) {
 // A batch printed on the designed form whose preview is closed without printing leaves its POs
 // unprinted, so that the next batch of unprinted POs still finds them.
 // A batch on the company's own form is flagged as printed once written to a PDF file, as on the
-// standard form; its preview closed, it stays unprinted.
+// standard form; its preview closed, or its mail not sent, it stays unprinted.
 TEST_F(DesignedForm, ABatchWhosePreviewIsClosedStaysUnprinted) {
   saveForm(pp::kPOFormReport);
   const struct {
     const char* what;
-    bool written;
-  } cases[] = {{"the preview closed", false}, {"written to a PDF file", true}};
+    bool written, mailed = false;
+  } cases[] = {{"the preview closed", false}, {"written to a PDF file", true}, {"mailed, nothing sent", false, true}};
   for (const auto& c : cases) {
     const uint32_t a = order(7, {line("1", 5.0)});
     const std::string pdf = (std::filesystem::path(DataPath.str()) / "Designed.pdf").string();
+    std::filesystem::remove(pdf);
     drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) { s.press("?OK"); });
     drv.onOpen("Generating Report", [](ui::Screen&) {});
-    if (c.written) {
+    if (c.mailed) {
+      drv.answer(std::string("Email PO (pdf)"));
+      drv.onOpen("Please Wait...", [](ui::Screen&) {});
+      drv.answer(1);   // "The report was not sent.": no mail server entered
+    } else if (c.written) {
       drv.answer(std::string("Generate PDF File"));
       drv.answerFile(pdf);
       drv.answer(std::string("&No"));   // "View PDF?"
