@@ -596,7 +596,7 @@ class DesignedForm : public StandardForm {
   // a PDF file written is output done, as on the standard form: the POs are flagged as printed
   bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
     const bool ok = writeDesignedPdf(Landscape(), pages, fileName, view, "Purchase Order");
-    done_ = done_ || ok;
+    done_ = done_ || (ok && !EmailMe);   // a PDF to be mailed is done once it is sent
     return ok;
   }
   void EndReport() override {
