@@ -21,6 +21,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A mail server of the test's own, named in the mail settings the program reads (under the company's
+// folder) while it lives; the settings' folder the process had before is given back after.
+struct MailServer {
+  mutable twk_test::SmtpResponder smtp;
+  std::string oldXdg;
+  bool hadXdg = std::getenv("XDG_CONFIG_HOME") != nullptr;
+  MailServer() {
+    const fs::path conf = fs::path(twkap::DataPath.str()) / "xdg";
+    fs::create_directories(conf / "twkap");
+    if (hadXdg) oldXdg = std::getenv("XDG_CONFIG_HOME");
+    ::setenv("XDG_CONFIG_HOME", conf.c_str(), 1);
+    std::ofstream(conf / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  }
+  ~MailServer() {
+    if (hadXdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+  }
+};
+
 
 class FormPrint : public PrintCompany {
  protected:
@@ -163,14 +182,8 @@ TEST_F(FormPrint, InCanadaTheFormPrintsGstAndPst) {
 }
 
 TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
-  twk_test::SmtpResponder smtp;
-  const fs::path conf = fs::path(DataPath.str()) / "xdg";
-  fs::create_directories(conf / "twkap");
-  std::string oldXdg;
-  const bool hadXdg = std::getenv("XDG_CONFIG_HOME") != nullptr;
-  if (hadXdg) oldXdg = std::getenv("XDG_CONFIG_HOME");
-  ::setenv("XDG_CONFIG_HOME", conf.c_str(), 1);
-  std::ofstream(conf / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  const MailServer mail;
+  twk_test::SmtpResponder& smtp = mail.smtp;
   addContact();
   ContactRecord untagged;   // a contact left untagged gets nothing
   untagged.RecordID = 2;
@@ -205,8 +218,6 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
   });
   twkap::PrintSavedPO(id);
   const auto messages = smtp.Messages();
-  if (hadXdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
-  else ::unsetenv("XDG_CONFIG_HOME");
   ASSERT_EQ(messages.size(), 2u);
   for (const auto& m : messages) EXPECT_EQ(m.find("cy@smith-supply.example.com"), std::string::npos) << "not tagged";
   const char* to[] = {"orders@smith-supply.example.com", "bo@smith-supply.example.com"};
@@ -534,14 +545,8 @@ TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
 // it) through the mail window to the address the user types, never to the vendor of the PO mailed
 // before, and Cancel there sends nothing. The batch is flagged as printed once it is sent, not when cancelled.
 TEST_F(FormPrint, WhereAnEmailedPOGoes) {
-  twk_test::SmtpResponder smtp;
-  const fs::path conf = fs::path(DataPath.str()) / "xdg";
-  fs::create_directories(conf / "twkap");
-  std::string oldXdg;
-  const bool hadXdg = std::getenv("XDG_CONFIG_HOME") != nullptr;
-  if (hadXdg) oldXdg = std::getenv("XDG_CONFIG_HOME");
-  ::setenv("XDG_CONFIG_HOME", conf.c_str(), 1);
-  std::ofstream(conf / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  const MailServer mail;
+  twk_test::SmtpResponder& smtp = mail.smtp;
   const struct Case {
     const char* name;
     bool batch;
@@ -588,8 +593,6 @@ TEST_F(FormPrint, WhereAnEmailedPOGoes) {
       EXPECT_EQ(rt::clip(stored(id).PrintFlag.str()) == "1", c.to != nullptr);
     }
   }
-  if (hadXdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
-  else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 // The printing limits as the window opens them: the counter where the last batch left it and the
