@@ -676,16 +676,17 @@ TEST_F(Windows, AShiftClickRangeIsPaidByOneHandCheck) {
       h.press("?OK");
     });
     s.key("?List", ui::ShiftKey | ui::MouseLeft);
-    drv.answer(1);   // "HandCheck Reminder"
+    for (uint32_t id : ids) {
+      ASSERT_EQ(pending(id).size(), 1u) << id;
+      EXPECT_EQ(pending(id)[0].HandCheck, 1);
+      EXPECT_EQ(pending(id)[0].CheckNo.str(), "2001");
+    }
+    EXPECT_TRUE(pending(other).empty());
+    s.press("?SelectAll");   // the range is spent: the next action takes every row again
+    EXPECT_EQ(pending(other).size(), 1u) << "Select All acted on the range paid before";
     s.close();
   });
   APPaySelect();
-  for (uint32_t id : ids) {
-    ASSERT_EQ(pending(id).size(), 1u) << id;
-    EXPECT_EQ(pending(id)[0].HandCheck, 1);
-    EXPECT_EQ(pending(id)[0].CheckNo.str(), "2001");
-  }
-  EXPECT_TRUE(pending(other).empty());
 }
 
 TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
