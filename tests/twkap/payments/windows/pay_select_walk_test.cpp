@@ -91,6 +91,8 @@ TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
       {"P-1", 3000, "* P-1"},
       {"*B-7", 1000, "*B-7"},   // a number that begins with the mark is not marked twice
       {"P-3", 0, ""},
+      {"LONG-NUMBER-OF-THIRTY-CHARS-01", 0, ""},   // a number of the field's whole width is shown whole
+      {"LONG-NUMBER-OF-THIRTY-CHARS-02", 2000, "* LONG-NUMBER-OF-THIRTY-CHARS-"},   // marked, its last two cut
   };
   std::vector<uint32_t> ids;
   for (const auto& c : cases) {
@@ -128,8 +130,8 @@ TEST_F(ListWalk, AnyBankDetailMarksTheVendorEftReadyAndEftVendorsOnlyKeepsOnlyTh
     bool ready;
   };
   const Case cases[] = {
-      {1, "First Bank", "", "", true},   // a bank name alone
-      {2, "", "", "", false},            // a record with nothing in it
+      {2, "First Bank", "", "", true},   // a bank name alone (the vendors' numbers are not their invoices')
+      {1, "", "", "", false},            // a record with nothing in it
       {3, nullptr, nullptr, nullptr, false},
   };
   std::vector<uint32_t> ids;
@@ -157,7 +159,7 @@ TEST_F(ListWalk, AnyBankDetailMarksTheVendorEftReadyAndEftVendorsOnlyKeepsOnlyTh
     EXPECT_EQ(s.text("?LimitPrompt"), "Records Have Been Limited Using Change Limits Button");
     ASSERT_EQ(s.rows("?List").size(), 1u);
     EXPECT_EQ(rowOf(s, ids[0]), 1);
-    EXPECT_NE(s.text("?TotalOpenAmount").find("100.00"), std::string::npos) << s.text("?TotalOpenAmount");
+    EXPECT_NE(s.text("?TotalOpenAmount").find("200.00"), std::string::npos) << s.text("?TotalOpenAmount");
     EXPECT_EQ(s.text("?TotalOpenAmount").find("600.00"), std::string::npos) << s.text("?TotalOpenAmount");
     s.close();
   });

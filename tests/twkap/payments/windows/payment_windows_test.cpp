@@ -676,16 +676,35 @@ TEST_F(Windows, AShiftClickRangeIsPaidByOneHandCheck) {
       h.press("?OK");
     });
     s.key("?List", ui::ShiftKey | ui::MouseLeft);
-    drv.answer(1);   // "HandCheck Reminder"
+    for (uint32_t id : ids) {
+      ASSERT_EQ(pending(id).size(), 1u) << id;
+      EXPECT_EQ(pending(id)[0].HandCheck, 1);
+      EXPECT_EQ(pending(id)[0].CheckNo.str(), "2001");
+    }
+    EXPECT_TRUE(pending(other).empty());
+    s.press("?SelectAll");   // the range is spent: the next action takes every row again
+    EXPECT_EQ(pending(other).size(), 1u) << "Select All acted on the range paid before";
     s.close();
   });
   APPaySelect();
-  for (uint32_t id : ids) {
-    ASSERT_EQ(pending(id).size(), 1u) << id;
-    EXPECT_EQ(pending(id)[0].HandCheck, 1);
-    EXPECT_EQ(pending(id)[0].CheckNo.str(), "2001");
-  }
-  EXPECT_TRUE(pending(other).empty());
+}
+
+// With a row tagged, Select All takes that row alone: not its neighbours.
+TEST_F(Windows, SelectAllWithARowTaggedSelectsThatRowAlone) {
+  const uint32_t ids[] = {posted({}, {{10000}}), posted({}, {{20000}}), posted({}, {{30000}})};
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.header("?List", 3);   // in record order
+    const int row = rowOf(s, "?List", ids[1], kRef);
+    ASSERT_GT(row, 0);
+    s.select("?List", row);
+    s.browse("?List").tag(true);
+    s.press("?SelectAll");
+    EXPECT_EQ(pending(ids[1]).size(), 1u);
+    EXPECT_TRUE(pending(ids[0]).empty());
+    EXPECT_TRUE(pending(ids[2]).empty());
+    s.close();
+  });
+  APPaySelect();
 }
 
 TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
@@ -1293,7 +1312,7 @@ TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
 // Opened for one invoice (from the vendor form) the list shows that invoice alone, and "tag All"
 // tags only it; "Close" answers cancelled to a caller that asked for a selection.
 TEST_F(Windows, InvoiceVoidingForOneInvoice) {
-  posted({.vendor = 1}, {{10000}});
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t b = posted({.vendor = 2}, {{20000}});
   GlobalReportLimit = int32_t(b);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
@@ -1302,12 +1321,22 @@ TEST_F(Windows, InvoiceVoidingForOneInvoice) {
     s.press("?TagAll");
     s.press("?ShowTags");
     EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    // Tag All took the one invoice alone: posting the tagged voids it and no other
+    drv.onOpen("Voiding Options", [&](ui::Screen& o) {
+      o.type("?GLTransDesc", "Entered twice");
+      o.check("?PlaceCopyInBatch", false);
+      o.press("?OK");
+    });
+    drv.answer(1);
+    s.press("?Void");
     s.press("?Close");
   });
   ui::GlobalRequest = ui::SelectRecord;
   BrowseAPInvoiceVoid();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
   GlobalReportLimit = 0;
+  EXPECT_EQ(stored(b).Voided, 1);
+  EXPECT_EQ(stored(a).Voided, 0) << "an invoice the list did not show was voided";
 }
 
 // The void lists of the menu ask each void right before a form opens or anything is written, for a
