@@ -49,15 +49,19 @@ class ImportWindows : public FormCompany {
     form.press(list);
   }
   // A saved source whose file holds only a row of a vendor that is not on file.
-  void badSource() {
+  void badSource() { delimitedSource(500, "Bad", file("bad.csv", "9,\"B-1\",6/1/2026,5,5100,\"x\"\r\n"), false); }
+  // A saved source of one delimited file of rows of vendor, number, date, amount, account and
+  // description, read as one invoice a row when `perRow`.
+  void delimitedSource(uint32_t id, const char* title, const std::string& fileName, bool perRow = true) {
     JCLimitsRecord r;
-    r.LimitID = 500;
+    r.LimitID = id;
     r.Report = ie::kInvoiceFamily;
-    r.ReportTitle = "Bad";
+    r.ReportTitle = title;
     r.PrintOrder = "C";
     r.Skip = 2;
+    r.TypeE = perRow ? 1 : 0;
     r.JobTo = "MM/DD/YYYY";
-    r.NameFrom = file("bad.csv", "9,\"B-1\",6/1/2026,5,5100,\"x\"\r\n");
+    r.NameFrom = fileName;
     r.FieldLayout = "V00#00D00A00G00N00###";
     put("JCLimits", r);
   }
@@ -199,17 +203,7 @@ TEST_F(ImportWindows, ClosingTheErrorListImportsNothing) {
 // Closing or cancelling the error list of a file that also holds a good row previews nothing:
 // Import stays off and the good row is not written.
 TEST_F(ImportWindows, CancellingTheErrorListLeavesTheGoodRowsOut) {
-  JCLimitsRecord r;
-  r.LimitID = 510;
-  r.Report = ie::kInvoiceFamily;
-  r.ReportTitle = "Mixed";
-  r.PrintOrder = "C";
-  r.Skip = 2;
-  r.TypeE = 1;
-  r.JobTo = "MM/DD/YYYY";
-  r.NameFrom = file("mixed.csv", "1,\"G-1\",6/1/2026,5,5100,\"good\"\r\n9,\"B-1\",6/1/2026,5,5100,\"no such vendor\"\r\n");
-  r.FieldLayout = "V00#00D00A00G00N00###";
-  put("JCLimits", r);
+  delimitedSource(510, "Mixed", file("mixed.csv", "1,\"G-1\",6/1/2026,5,5100,\"good\"\r\n9,\"B-1\",6/1/2026,5,5100,\"no such vendor\"\r\n"));
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
     list.select("?BROWSE:1", 1);
     drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
@@ -240,17 +234,7 @@ TEST_F(ImportWindows, CancellingTheErrorListLeavesTheGoodRowsOut) {
 // says why and writes nothing; the window stays open with the rows for another try, and Preview may
 // read the file again.
 TEST_F(ImportWindows, AnImportRefusedWhenItWritesSaysSoAndKeepsTheRows) {
-  JCLimitsRecord r;
-  r.LimitID = 520;
-  r.Report = ie::kInvoiceFamily;
-  r.ReportTitle = "Late";
-  r.PrintOrder = "C";
-  r.Skip = 2;
-  r.TypeE = 1;
-  r.JobTo = "MM/DD/YYYY";
-  r.NameFrom = file("late.csv", "1,\"L-1\",6/1/2026,5,5100,\"late\"\r\n");
-  r.FieldLayout = "V00#00D00A00G00N00###";
-  put("JCLimits", r);
+  delimitedSource(520, "Late", file("late.csv", "1,\"L-1\",6/1/2026,5,5100,\"late\"\r\n"));
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
     list.select("?BROWSE:1", 1);
     drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
@@ -451,17 +435,7 @@ TEST_F(ImportWindows, DeletingASourceAsksFirstAndNoKeepsIt) {
 // A source whose file is not there: No, or a file dialog cancelled, previews nothing and keeps the
 // name the source holds; Yes with a file chosen keeps the new name in the source and previews it.
 TEST_F(ImportWindows, ASourcesMissingFileIsReplacedOnlyWhenAnotherIsChosen) {
-  JCLimitsRecord r;
-  r.LimitID = 795;
-  r.Report = ie::kInvoiceFamily;
-  r.ReportTitle = "Portal";
-  r.PrintOrder = "C";
-  r.Skip = 2;
-  r.TypeE = 1;
-  r.JobTo = "MM/DD/YYYY";
-  r.NameFrom = (dir() / "gone.csv").string();
-  r.FieldLayout = "V00#00D00A00G00N00###";
-  put("JCLimits", r);
+  delimitedSource(795, "Portal", (dir() / "gone.csv").string());
   const std::string gone = (dir() / "gone.csv").string();
   const std::string found = file("found.csv", "1,\"F-1\",6/1/2026,12.50,5100,\"paint\"\r\n");
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
