@@ -212,6 +212,16 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
 
 class Voids : public PayCompany {
  public:
+  // The invoice selected as paid by hand check `check` of account 1000, dated today.
+  pay::Selected paidByHandCheck(uint32_t invoiceId, const std::string& check) {
+    pay::PayValues by;
+    by.kind = pay::HandCheck;
+    by.handCheckNumber = check;
+    by.handCheckDate = kToday;
+    by.handCheckAccount = "1000";
+    script.answers = {1};
+    return pay::selectInvoice(script, invoiceId, by);
+  }
   // Opens ("O") or closes ("C") a fiscal period of the ledger.
   static void setPeriod(uint16_t period, const char* status) {
     db::Buffer<GLFiscalRecord> f("GLFiscal");
@@ -740,13 +750,7 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
       } else {
         id = posted({.vendor = 1}, {{10000}});
       }
-      pay::PayValues by;
-      by.kind = pay::HandCheck;
-      by.handCheckNumber = check;
-      by.handCheckDate = kToday;
-      by.handCheckAccount = "1000";
-      script.answers = {1};
-      ASSERT_TRUE(pay::selectInvoice(script, id, by).done) << check;
+      ASSERT_TRUE(paidByHandCheck(id, check).done) << check;
       if (check == stem + "2" || check == t.other) {
         neighbours.push_back(id);
       } else {
@@ -811,13 +815,7 @@ TEST_F(Voids, AVoidOfACheckInPartsTakesBackEveryPart) {
 TEST_F(Voids, AVoidOfAPlainNumberTakesBackThatNumberAlone) {
   auto paidBy = [&](const std::string& check) {
     const uint32_t id = posted({.vendor = 1}, {{10000}});
-    pay::PayValues by;
-    by.kind = pay::HandCheck;
-    by.handCheckNumber = check;
-    by.handCheckDate = kToday;
-    by.handCheckAccount = "1000";
-    script.answers = {1};
-    EXPECT_TRUE(pay::selectInvoice(script, id, by).done) << check;
+    EXPECT_TRUE(paidByHandCheck(id, check).done) << check;
     postHandPaymentsAlone(kToday);
     return id;
   };
