@@ -498,10 +498,7 @@ class StandardForm : public StandardReportHost {
     done_ = true;
   }
   bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
-    const bool ok = StandardReportHost::WritePdf(pages, fileName, view);
-    // the PDF written to be mailed is not the output yet: the PO is done once it is sent
-    done_ = done_ || (ok && !EmailMe);
-    return ok;
+    return pdfWritten(StandardReportHost::WritePdf(pages, fileName, view));
   }
   // The mail window's own e-mail: done once it is sent (its Cancel sends nothing).
   bool mailThroughWindow(const std::string& pdfFile) {
@@ -558,6 +555,12 @@ class StandardForm : public StandardReportHost {
   bool outputDone() const { return done_; }
 
  protected:
+  // A PDF file written is output done; the PDF written to be mailed is not the output yet: the PO is
+  // done once it is sent.
+  bool pdfWritten(bool ok) {
+    done_ = done_ || (ok && !EmailMe);
+    return ok;
+  }
   std::vector<POPrintRecord> records_;
   size_t next_ = 0;
   POPrintRecord cur_;
@@ -593,11 +596,8 @@ class DesignedForm : public StandardForm {
   void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {}
   std::pair<std::string, std::string> PdfButtons() const override { return {"Email PO (pdf)", "Generate PDF File"}; }
-  // a PDF file written is output done, as on the standard form: the POs are flagged as printed
   bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
-    const bool ok = writeDesignedPdf(Landscape(), pages, fileName, view, "Purchase Order");
-    done_ = done_ || (ok && !EmailMe);   // a PDF to be mailed is done once it is sent
-    return ok;
+    return pdfWritten(writeDesignedPdf(Landscape(), pages, fileName, view, "Purchase Order"));
   }
   void EndReport() override {
     if (!report_) return;
