@@ -825,6 +825,8 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
            ASSERT_TRUE(pay::selectInvoice(script, i, card).done);
          },
          "it is now selected for payment by credit card ($200.00)"},
+        {"a hold released", posted({}, {{20000}}), [](uint32_t i) { ASSERT_TRUE(pay::setHold(i, true, "lien waiver")); },
+         [](uint32_t i) { ASSERT_TRUE(pay::setHold(i, false, "")); }, "showed it: its payment hold was released."},
     };
     for (const Since& c : since) {
       SCOPED_TRACE(c.name);
