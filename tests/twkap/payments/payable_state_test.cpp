@@ -659,7 +659,7 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
   }
   // contracts of which only the retention is owed, their open amounts paid first
   std::vector<uint32_t> retained;
-  for (int n = 0; n < 6; ++n) {
+  for (int n = 0; n < 7; ++n) {
     retained.push_back(contract());
     selectByHandCheck(retained.back(), "H" + std::to_string(retained.back()), kToday);
   }
@@ -796,6 +796,47 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
   EXPECT_TRUE(pay::deselectInvoice(shownNow(id).rec, shownNow(id).read, &cleared)) << cleared;
   EXPECT_TRUE(pending(id).empty());
   EXPECT_EQ(cents(stored(id).PendingPayments), 0);
+  {   // what another station left on the invoice is said as it is, with the amount now selected
+    struct Since {
+      const char* name;
+      uint32_t id;
+      std::function<void(uint32_t)> before, make;   // before the list reads it; after
+      const char* says;
+    };
+    std::string why;
+    const Since since[] = {
+        {"a selection cleared", posted({}, {{20000}}), [&](uint32_t i) { ASSERT_TRUE(select(i).done); },
+         [](uint32_t i) { ASSERT_TRUE(pay::deselectInvoice(i)); }, "its selection for payment was cleared"},
+        {"two partial payments", posted({}, {{20000}}), nullptr,
+         [&](uint32_t i) {
+           ASSERT_TRUE(savePayment(i, 5000, why)) << why;
+           ASSERT_TRUE(savePayment(i, 4000, why)) << why;
+         },
+         "it is now selected for payment in part by 2 partial payments ($90.00)"},
+        {"a retention selected", retained[5], nullptr, [&](uint32_t i) { ASSERT_TRUE(pay::selectRetention(script, i, {}).done); },
+         "it is now selected for payment by the check run ($10.00)"},
+        {"a card payment", posted({}, {{20000}}), nullptr,
+         [&](uint32_t i) {
+           pay::PayValues card;
+           card.kind = pay::Card;
+           card.handCheckNumber = "Card";
+           card.handCheckDate = kToday;
+           card.handCheckAccount = "1000";
+           ASSERT_TRUE(pay::selectInvoice(script, i, card).done);
+         },
+         "it is now selected for payment by credit card ($200.00)"},
+        {"a hold released", posted({}, {{20000}}), [](uint32_t i) { ASSERT_TRUE(pay::setHold(i, true, "lien waiver")); },
+         [](uint32_t i) { ASSERT_TRUE(pay::setHold(i, false, "")); }, "showed it: its payment hold was released."},
+    };
+    for (const Since& c : since) {
+      SCOPED_TRACE(c.name);
+      if (c.before) c.before(c.id);
+      const twkap::ShownInvoice shown = shownNow(c.id);
+      c.make(c.id);
+      EXPECT_FALSE(pay::setHold(shown, true, "A's reason", &why));
+      EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+  }
 
   // Another station's hand check while the selection's own question (the vendor's co-payee) is
   // asked: refused where the selection is written.

@@ -173,11 +173,12 @@ TEST_F(LineWindows, InCanadaAnInvoiceLinesTaxCodeComesFromItsTwoBoxes) {
 // Cost-code digits typed short are filled with zeros as every cost-code entry fills them: with no
 // letter, the type of the line's vendor (M) when the job budgets it, else the job's one budget line of
 // those digits whatever its type; with their letter, that type. Two types of the digits open the
-// job's cost codes for the user to choose.
+// job's cost codes for the user to choose, as a letter typed without digits does.
 TEST_F(LineWindows, ShortCostCodeDigitsTakeTheJobsBudgetLineOfThem) {
   put("JCCost", costLine("100", "30", "G", "General conditions"));
   put("JCCost", costLine("100", "40", "L", "Framing labor"));
   put("JCCost", costLine("100", "40", "S", "Framing sub"));
+  put("JCCost", costLine("100", "00", "G", "Job overhead"));
   struct Case {
     const char* typed;
     const char* filled;   // "" the job's cost codes open (and are closed)
@@ -185,7 +186,7 @@ TEST_F(LineWindows, ShortCostCodeDigitsTakeTheJobsBudgetLineOfThem) {
   drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "100");
-    for (const Case& c : {Case{"1", "10M"}, Case{"3", "30G"}, Case{"30", "30G"}, Case{"3G", "30G"}, Case{"4", ""}}) {
+    for (const Case& c : {Case{"1", "10M"}, Case{"3", "30G"}, Case{"30", "30G"}, Case{"3G", "30G"}, Case{"4", ""}, Case{"G", ""}}) {
       SCOPED_TRACE(c.typed);
       const auto before = drv.opened();
       const long listed = std::count(before.begin(), before.end(), "Select a Cost Code");

@@ -75,6 +75,8 @@ TEST_F(Actions, EveryRowTakesARowNotDrawnYetAsShownOnlyWithNothingOnIt) {
     for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
     EXPECT_NE(told.find("(record " + std::to_string(far) + ")"), std::string::npos) << told;
     EXPECT_NE(told.find("has not shown it yet"), std::string::npos) << told;
+    // what it holds now, and nothing it never held (no hold released)
+    EXPECT_NE(told.find("never shown here: it is now selected for payment by hand check 5001 ($50.00)."), std::string::npos) << told;
     ASSERT_EQ(pending(far).size(), 1u);
     EXPECT_EQ(trim(pending(far)[0].CheckNo.str()), "5001") << "the hand check is kept";
     for (uint32_t id : many) EXPECT_EQ(pending(id).size(), 1u) << "invoice " << id << " selected";
