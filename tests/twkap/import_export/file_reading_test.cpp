@@ -207,6 +207,40 @@ TEST(FileReading, MalformedFilesNameLineAndField) {
   EXPECT_EQ(r.rows[0].errors.size(), 3u);
 }
 
+// Which lines become rows: blank lines between records are passed over in every format, a blank line
+// inside a quoted field is kept in it, and the last line is read without its line feed.
+TEST(FileReading, WhichLinesBecomeRows) {
+  ReadOptions comma, tab, fixed;
+  tab.format = FileFormat::Tab;
+  fixed.format = FileFormat::Fixed;
+  const std::vector<RecordLayout> one{{"", {{"Vendor ID", FieldKind::Id, 6}, {"Invoice Number", FieldKind::Text, 10, 30}}}};
+  struct Case {
+    const char* name;
+    std::string text;
+    ReadOptions options;
+    std::vector<RecordLayout> layouts;
+    const char* rows;  // each row: its line, then its fields' texts, "|" between
+  } cases[] = {
+      {"fixed, a blank line between records", "000042INV-77\n   \n000043INV-78\n", fixed, one,
+       "1:000042,INV-77|3:000043,INV-78|"},
+      {"comma, a blank line inside quotes", "D,1,\"two\n\nlines\"\nD,2,x\n", comma, invoiceLayouts(),
+       "1:D,1,two\n\nlines|4:D,2,x|"},
+      {"comma, the last line without its end", "D,1,a\r\nD,2,b", comma, invoiceLayouts(), "1:D,1,a|2:D,2,b|"},
+      {"tab, blank lines around", "\nD\t1\ta\n \n", tab, invoiceLayouts(), "2:D,1,a|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Read r = read(c.text, c.options, c.layouts);
+    std::string rows;
+    for (const Row& row : r.rows) {
+      rows += std::to_string(row.line) + ":";
+      for (std::size_t i = 0; i < row.values.size(); ++i) rows += (i ? "," : "") + row.values[i].text;
+      rows += "|";
+    }
+    EXPECT_EQ(rows, c.rows) << allErrors(r);
+  }
+}
+
 // A NUL byte would cut a text where the company keeps it: the record holding it is refused, naming
 // its line and field, in every format and encoding; the records around it read as ever.
 TEST(FileReading, ANulByteRefusesItsRecord) {
