@@ -235,6 +235,8 @@ TEST(FileReading, WhichLinesBecomeRows) {
        "1:H,1,A,1/1/2024,5|4:D,2,x|", "2:1|"},
       {"a quote never closed after a record type alone", "H,1,A,1/1/2024,5\n\"D\n", comma, invoiceLayouts(),
        "1:H,1,A,1/1/2024,5|", "2:1|"},
+      {"a header whose quote is never closed", "H,1,\"A\n", comma, invoiceLayouts(), "", "1:0|"},
+      {"a record type with more text", "DX,\"open\n", comma, invoiceLayouts(), "", "1:-1|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
