@@ -207,6 +207,54 @@ TEST(FileReading, MalformedFilesNameLineAndField) {
   EXPECT_EQ(r.rows[0].errors.size(), 3u);
 }
 
+// Which lines become rows: blank lines between records are passed over in every format, a blank line
+// inside a quoted field is kept in it, and the last line is read without its line feed. A line that is
+// no text in the middle of a quoted field leaves out the record begun on an earlier line, named by
+// that line and its record type.
+TEST(FileReading, WhichLinesBecomeRows) {
+  ReadOptions comma, tab, fixed, utf8;
+  tab.format = FileFormat::Tab;
+  utf8.encoding = TextEncoding::Utf8;
+  fixed.format = FileFormat::Fixed;
+  const std::vector<RecordLayout> one{{"", {{"Vendor ID", FieldKind::Id, 6}, {"Invoice Number", FieldKind::Text, 10, 30}}}};
+  struct Case {
+    const char* name;
+    std::string text;
+    ReadOptions options;
+    std::vector<RecordLayout> layouts;
+    const char* rows;     // each row: its line, then its fields' texts, "|" between
+    const char* dropped;  // each record left out: its line and layout
+  } cases[] = {
+      {"fixed, a blank line between records", "000042INV-77\n   \n000043INV-78\n", fixed, one,
+       "1:000042,INV-77|3:000043,INV-78|", ""},
+      {"comma, a blank line inside quotes", "D,1,\"two\n\nlines\"\nD,2,x\n", comma, invoiceLayouts(),
+       "1:D,1,two\n\nlines|4:D,2,x|", ""},
+      {"comma, the last line without its end", "D,1,a\r\nD,2,b", comma, invoiceLayouts(), "1:D,1,a|2:D,2,b|", ""},
+      {"tab, blank lines around", "\nD\t1\ta\n \n", tab, invoiceLayouts(), "2:D,1,a|", ""},
+      {"a line no text inside quotes", "H,1,A,1/1/2024,5\nD,1,\"two\nCaf\xE9\"\nD,2,x\n", utf8, invoiceLayouts(),
+       "1:H,1,A,1/1/2024,5|4:D,2,x|", "2:1|"},
+      {"a quote never closed after a record type alone", "H,1,A,1/1/2024,5\n\"D\n", comma, invoiceLayouts(),
+       "1:H,1,A,1/1/2024,5|", "2:1|"},
+      {"a header whose quote is never closed", "H,1,\"A\n", comma, invoiceLayouts(), "", "1:0|"},
+      {"a record type with more text", "DX,\"open\n", comma, invoiceLayouts(), "", "1:-1|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dropped;
+    ReadOptions o = c.options;
+    o.dropped = [&](uint32_t line, int layout) { dropped += std::to_string(line) + ":" + std::to_string(layout) + "|"; };
+    Read r = read(c.text, o, c.layouts);
+    std::string rows;
+    for (const Row& row : r.rows) {
+      rows += std::to_string(row.line) + ":";
+      for (std::size_t i = 0; i < row.values.size(); ++i) rows += (i ? "," : "") + row.values[i].text;
+      rows += "|";
+    }
+    EXPECT_EQ(rows, c.rows) << allErrors(r);
+    EXPECT_EQ(dropped, c.dropped);
+  }
+}
+
 // A NUL byte would cut a text where the company keeps it: the record holding it is refused, naming
 // its line and field, in every format and encoding; the records around it read as ever.
 TEST(FileReading, ANulByteRefusesItsRecord) {
