@@ -49,6 +49,25 @@ class ImportWindows : public FormCompany {
     form.press(list);
   }
   // A saved source whose file holds only a row of a vendor that is not on file.
+  // A trade invoice of vendor 1 in batch 1 dated 6/1/2026, one line to account 5100, stored as the
+  // invoice window stores it.
+  void entered(const char* number, const char* amount) {
+    twkap::invoices::TradeEntry e;
+    e.inv.BatchNo = "1";
+    e.inv.VendorID = 1;
+    e.inv.Type = "T";
+    e.inv.InvoiceNo = number;
+    e.inv.InvoiceDate = d(6, 1, 2026);
+    APDetBRecord l;
+    l.DetailType = "G/L Account";
+    l.ControlAccount = "5100";
+    l.Amount = dec(amount);
+    l.TotalAmount = dec(amount);
+    e.lines.push_back(l);
+    twkap::invoices::totalsFromLines(e);
+    Script script;
+    ASSERT_TRUE(twkap::invoices::storeTradeEntry(script, e));
+  }
   void badSource() { delimitedSource(500, "Bad", file("bad.csv", "9,\"B-1\",6/1/2026,5,5100,\"x\"\r\n"), false); }
   // A saved source of one delimited file of rows of vendor, number, date, amount, account and
   // description, read as one invoice a row when `perRow`.
@@ -242,21 +261,7 @@ TEST_F(ImportWindows, AnImportRefusedWhenItWritesSaysSoAndKeepsTheRows) {
       w.press("?PREVIEW");
       ASSERT_EQ(w.rows("?LIST1").size(), 1u);
       // meanwhile another user enters L-1 into the batch
-      twkap::invoices::TradeEntry e;
-      e.inv.BatchNo = "1";
-      e.inv.VendorID = 1;
-      e.inv.Type = "T";
-      e.inv.InvoiceNo = "L-1";
-      e.inv.InvoiceDate = d(6, 1, 2026);
-      APDetBRecord l;
-      l.DetailType = "G/L Account";
-      l.ControlAccount = "5100";
-      l.Amount = dec("7.00");
-      l.TotalAmount = dec("7.00");
-      e.lines.push_back(l);
-      twkap::invoices::totalsFromLines(e);
-      Script script;
-      ASSERT_TRUE(twkap::invoices::storeTradeEntry(script, e));
+      ASSERT_NO_FATAL_FAILURE(entered("L-1", "7.00"));
       const std::size_t before = drv.shown().size();
       drv.answer(1);
       w.press("?IMPORT");
@@ -745,21 +750,7 @@ TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
 // A file of that name exists: No to "Replace File" leaves it as it was and exports nothing; Yes
 // replaces it with the batch.
 TEST_F(ImportWindows, NoToReplacingAnExistingFileLeavesItAsItWas) {
-  twkap::invoices::TradeEntry e;
-  e.inv.BatchNo = "1";
-  e.inv.VendorID = 1;
-  e.inv.Type = "T";
-  e.inv.InvoiceNo = "R-1";
-  e.inv.InvoiceDate = d(6, 1, 2026);
-  APDetBRecord l;
-  l.DetailType = "G/L Account";
-  l.ControlAccount = "5100";
-  l.Amount = dec("12.00");
-  l.TotalAmount = dec("12.00");
-  e.lines.push_back(l);
-  twkap::invoices::totalsFromLines(e);
-  Script script;
-  ASSERT_TRUE(twkap::invoices::storeTradeEntry(script, e));
+  ASSERT_NO_FATAL_FAILURE(entered("R-1", "12.00"));
   const std::string path = file("there.csv", "kept as it was\r\n");
   const auto text = [&] {
     std::ifstream in(path, std::ios::binary);
