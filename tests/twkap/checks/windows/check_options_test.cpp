@@ -7,6 +7,7 @@
 #include <set>
 
 #include "rt/ini.h"
+#include "sql_check.h"
 #include "test_layout.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/posting/posting_services.h"
@@ -312,9 +313,11 @@ TEST_F(Options, ABalanceMadeForAnEarlierPeriodHoldsNoLaterLedger) {
   run(2);
   selected({.vendor = 2}, {{25000}});
   run(1);
+  cycle_test::Sql sql(path());
   std::map<long long, long long> held;
-  for (const auto& b : all<GLBalRecord>("GLBal"))
-    if (b.Account.str() == "1000") held[(long long)b.FiscalPeriod.value().scaledTo(0)] = cents(b.Balance);
+  for (int period : {1, 2})
+    held[period] = sql.number("SELECT COALESCE(SUM(\"Balance\"), 0) FROM \"GLBal\" WHERE "
+                              "\"Account\" = '1000' AND \"FiscalPeriod\" = " + std::to_string(period));
   EXPECT_EQ(held, (std::map<long long, long long>{{1, -25000}, {2, -65000}}))
       << "this year's balance is its own check of 250.00; next year's moves on by it";
 }
