@@ -152,10 +152,7 @@ TEST_F(Options, TheBalanceIsShownOnlyWithTheRightAndWarnsOfAnOverdraft) {
   // Yes goes on with the run.
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.answer(1);   // "Overdraft Warning": Yes
-    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(1);   // posted
-    s.press("?OKBUTTON");
+    printAndPost(s);
   });
   CheckOptions();
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
@@ -216,10 +213,7 @@ TEST_F(Options, TheCurrentBalanceFollowsTheChecksPostedAndVoided) {
   balanceRight("ANN", 1);
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_NE(s.text("?ACCOUNTBALANCE").find("1,000.00"), std::string::npos) << s.text("?ACCOUNTBALANCE");
-    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(1);   // posted
-    s.press("?OKBUTTON");
+    printAndPost(s);
   });
   CheckOptions();
   EXPECT_NE(shownBalance().find("350.00"), std::string::npos) << "1,000.00 less the checks of 650.00";
@@ -245,10 +239,7 @@ TEST_F(Options, TheCurrentBalanceMovesOnACompanyThatHadNoBalances) {
   auto run = [&] {
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       drv.answer(1);   // "Overdraft Warning": Yes (the account holds nothing yet)
-      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      drv.answer(1);   // posted
-      s.press("?OKBUTTON");
+      printAndPost(s);
     });
     CheckOptions();
   };
@@ -303,10 +294,7 @@ TEST_F(Options, ABalanceMadeForAnEarlierPeriodHoldsNoLaterLedger) {
       ASSERT_EQ(s.text("?POSTINGFP"), std::to_string(period));
       if (period == 2) drv.answer(1);   // "Date - Fiscal Period Mismatch": proceed
       drv.answer(1);                     // "Overdraft Warning": Yes
-      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      drv.answer(1);   // posted
-      s.press("?OKBUTTON");
+      printAndPost(s);
     });
     CheckOptions();
   };

@@ -46,6 +46,14 @@ class CheckWindows : public CheckCompany {
     return n;
   }
   bool wasShown(std::string_view text) const { return shownWith({text}) > 0; }
+  // OK in the check printing window: the check stock and then plain paper put in as asked, and the
+  // run's posting acknowledged.
+  void printAndPost(ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  }
   // The run is printed, the user says not all checks printed properly, `reprint` works the
   // "Reprint Checks" window, and the second time the user says yes and the run is posted.
   void printWithReprint(const std::function<void(ui::Screen&)>& reprint) {
