@@ -63,7 +63,9 @@ class ReportRunHost {
   // when the user chose to print.
   virtual bool Preview(const std::vector<std::string>& pages, int zoom, bool& emailMe, bool& pdfMe,
                        bool& exportMe) = 0;
-  virtual void Print(const std::vector<std::string>& pages, int copies) = 0;
+  // Prints the pages; true when they went to the printer or file (false: the print dialog was
+  // cancelled, or the print failed and the user was told why).
+  virtual bool Print(const std::vector<std::string>& pages, int copies) = 0;
   virtual void AssignPageOfPages(const std::vector<std::string>& pages) { (void)pages; }
   // Previewing while the report is made: a host that can show its pages as they are finished
   // answers true; the run then calls BeginPreviewAsMade before the first record (the preview opens

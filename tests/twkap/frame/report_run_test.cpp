@@ -75,7 +75,10 @@ class FakeReport : public ReportRunHost {
     exportMe = pressExport;
     return printFromPreview;
   }
-  void Print(const std::vector<std::string>& pages, int) override { printed = pages; }
+  bool Print(const std::vector<std::string>& pages, int) override {
+    printed = pages;
+    return true;
+  }
   bool PdfFileDialog(std::string& name) override {
     dialogs.push_back(name);
     return dialogOk;

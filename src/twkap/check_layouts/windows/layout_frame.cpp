@@ -612,14 +612,16 @@ class LayoutReportHost : public StandardReportHost {
     pdfWritten_ = pdfWritten_ || written;
     return written;
   }
-  void Print(const std::vector<std::string>& pages, int) override {
+  bool Print(const std::vector<std::string>& pages, int) override {
     try {
       printPassPages(pages, call_, run_.procedure, previewed_() ? &chosen_ : nullptr);
+      return true;
     } catch (const report::PrintCancelled&) {
       notPrinted_ = true;
     } catch (const std::exception& e) {
       printProblem_ = std::string("The checks could not be printed: ") + e.what();
     }
+    return false;
   }
   // "Nothing to Preview." and the like reach the user through the check run.
   void Notify(const std::string&, const std::string&, const std::string&) override {}

@@ -142,7 +142,7 @@ bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom
   return r.print;
 }
 
-void StandardReportHost::Print(const std::vector<std::string>& pages, int copies) {
+bool StandardReportHost::Print(const std::vector<std::string>& pages, int copies) {
   report::PrintOptions o;
   o.printer = printer_;
   o.outputFile = printFile_;
@@ -151,11 +151,13 @@ void StandardReportHost::Print(const std::vector<std::string>& pages, int copies
   o.documentName = ProcedureName();
   try {
     report::printPages(pages, o);
+    return true;
   } catch (const report::PrintCancelled&) {
     // the user cancelled the print dialog: nothing printed, nothing to say
   } catch (const std::exception& e) {
     ui::message("The report was not printed.|" + std::string(e.what()), "Printing Report", ui::Icon::Exclamation);
   }
+  return false;
 }
 
 void StandardReportHost::AssignPageOfPages(const std::vector<std::string>& pages) {

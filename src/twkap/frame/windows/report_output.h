@@ -31,7 +31,7 @@ class StandardReportHost : public ReportRunHost {
   void Notify(const std::string& title, const std::string& text, const std::string& button) override;
   bool Preview(const std::vector<std::string>& pages, int zoom, bool& emailMe, bool& pdfMe,
                bool& exportMe) override;
-  void Print(const std::vector<std::string>& pages, int copies) override;
+  bool Print(const std::vector<std::string>& pages, int copies) override;
   void AssignPageOfPages(const std::vector<std::string>& pages) override;
   void BeginPreviewAsMade(int zoom) override;
   bool PreviewStopped() const override;

@@ -270,6 +270,39 @@ TEST_F(FormPrint, TheLimitWindowPrintsABatchAndNumbersItFromTheCounter) {
   EXPECT_EQ(pp::generateRecord().RefFrom, 7003u);
 }
 
+// A batch printed straight to the printer is flagged as printed only when its pages reached the
+// printer (here the print dialog's file): a cancelled print dialog or a print that failed leaves every
+// PO of it unprinted, so the next unprinted-only batch prints them.
+TEST_F(FormPrint, ABatchIsFlaggedPrintedOnlyWhenItsPagesReachedThePrinter) {
+  struct Case {
+    const char* name;
+    std::string printer;  // the print dialog's answer ("" = cancelled)
+    bool failed;          // the print fails and says why
+    bool printed;
+  };
+  const std::string good = (out_ / "Printed.pdf").string(), bad = (out_ / "no such folder" / "Printed.pdf").string();
+  std::vector<uint32_t> ids;
+  for (const Case& c : {Case{"the print dialog cancelled", "", false, false}, Case{"a print that failed", "PDF:" + bad, true, false},
+                        Case{"printed", "PDF:" + good, false, true}}) {
+    SCOPED_TRACE(c.name);
+    ids.push_back(order(7, {line("1", 5.0)}));
+    GLO.PrintPreview = 0;
+    drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) { s.press("?OK"); });
+    drv.onOpen("Printing Report", [](ui::Screen&) {});
+    drv.answerPrinter(c.printer);
+    if (c.failed) drv.answer(1);  // "The report was not printed."
+    const size_t shown = drv.shown().size();
+    twkap::LimitPrintPOs();
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    for (uint32_t id : ids) EXPECT_EQ(rt::clip(stored(id).PrintFlag.str()) == "1", c.printed) << "PO " << id;
+    bool told = false;
+    for (size_t k = shown; k < drv.shown().size(); ++k) told = told || drv.shown()[k].find("The report was not printed.") != std::string::npos;
+    EXPECT_EQ(told, c.failed);
+  }
+  const std::string text = twk_test::pdfText(good);
+  for (uint32_t id : ids) EXPECT_NE(text.find("NUMBER: " + rt::clip(stored(id).PONumber.str())), std::string::npos) << text;
+}
+
 // With "Flag POs as 'Printed' after Printing" unticked the batch prints and leaves its POs as
 // unprinted, so that a later batch of unprinted POs still finds them.
 TEST_F(FormPrint, ABatchPrintedWithTheFlagUntickedLeavesItsPOsUnprinted) {

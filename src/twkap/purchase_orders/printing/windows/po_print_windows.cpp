@@ -493,9 +493,12 @@ class StandardForm : public StandardReportHost {
     const bool reason = text == NothingToPrintReason(const_cast<StandardForm*>(this)->PrimaryRecordCount());
     StandardReportHost::Notify(reason ? "Nothing to Print..." : title, text, button);
   }
-  void Print(const std::vector<std::string>& pages, int copies) override {
-    StandardReportHost::Print(pages, copies);
-    done_ = true;
+  // Printed only when the pages reached the printer: a cancelled print dialog or a failed print
+  // leaves the POs unprinted.
+  bool Print(const std::vector<std::string>& pages, int copies) override {
+    const bool printed = StandardReportHost::Print(pages, copies);
+    done_ = done_ || printed;
+    return printed;
   }
   bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
     return pdfWritten(StandardReportHost::WritePdf(pages, fileName, view));
