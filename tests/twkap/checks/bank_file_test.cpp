@@ -614,6 +614,74 @@ TEST_F(BankFile, TheFileMadeAgainPaysTheAccountTheRunPaid) {
   EXPECT_EQ(entriesSeen, 1);
 }
 
+// A vendor's bank account changed in EFT Settings since the run is named for every kind of transfer
+// that paid it: an amount paid, or a retention released alone on a subcontract invoice (which pays no
+// amount of its own); an account made a savings account is a change too, and settings removed since
+// name no bank account now. Each row is a run of its own, the change saved through the vendor form's
+// save, vendor 2's bank record put back as the company keeps it before the next.
+TEST_F(BankFile, AnAccountChangedSinceTheRunIsNamedForEveryKindOfTransfer) {
+  {   // the clerk may change vendors
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> a(u);
+    u.UserID = UserID.str();
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    u.ChangeVendors = 1;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  pay::PayValues eft;
+  eft.kind = pay::Eft;
+  struct Case {
+    const char* name;
+    std::function<void()> select;   // vendor 2's transfer
+    std::function<void()> change;   // its EFT Settings, saved since the run
+    const char* named;              // what the line says they name now
+  };
+  const auto amount = [&] { selected({.vendor = 2}, {{25000}}, pay::Eft); };
+  const auto retention = [&] {
+    const uint32_t id = posted({.approved = 1500000, .retention = 712500, .paid = 787500, .type = "S", .vendor = 2}, {{1500000}});
+    script.answers = {1};
+    const pay::Selected r = pay::selectRetention(script, id, eft);
+    ASSERT_TRUE(r.done) << r.problem;
+  };
+  const Case cases[] = {
+      {"an amount paid, the account changed", amount, [&] { bankRecord(2, "011000015", "99887766"); },
+       "; its EFT Settings now name account ending 7766, routing 011000015."},
+      {"a retention released alone, the account changed", retention, [&] { bankRecord(2, "011000015", "99887766"); },
+       "; its EFT Settings now name account ending 7766, routing 011000015."},
+      {"an amount paid, the account made a savings account", amount, [&] { bankRecord(2, "011000015", "12345", "S"); },
+       "; its EFT Settings now name account ending 2345, routing 011000015."},
+      {"an amount paid, the EFT Settings removed", amount, [&] { bankRecord(2, "", ""); },
+       "; its EFT Settings now name no bank account."},
+      {"a retention released alone, the EFT Settings removed", retention, [&] { bankRecord(2, "", ""); },
+       "; its EFT Settings now name no bank account."},
+  };
+  openingBalances();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {   // vendor 2's bank record as the company keeps it
+      db::Buffer<PRDDepRecord> d("PRDDep");
+      db::Access<PRDDepRecord> a(d);
+      d.VendorID = 2;
+      if (a.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign) {
+        ASSERT_EQ(a.Delete(), db::Level::Benign);
+      }
+      bankAccount(2);
+    }
+    c.select();
+    std::string why;
+    const RunCompletion run = checkRun(&why);
+    ASSERT_TRUE(run.posted) << run.problem << why;
+    ASSERT_FALSE(run.achFile.empty()) << "the run paid vendor 2 by transfer";
+    EXPECT_EQ(twkap::changedBankAccounts(run.journalNo), std::vector<std::string>{});
+    c.change();
+    const auto changed = twkap::changedBankAccounts(run.journalNo);
+    ASSERT_EQ(changed.size(), 1u) << ::testing::PrintToString(changed);
+    EXPECT_EQ(changed[0].rfind("Vendor 2 (", 0), 0u) << changed[0];
+    EXPECT_NE(changed[0].find("the run paid account ending 2345, routing 011000015" + std::string(c.named)), std::string::npos)
+        << changed[0];
+  }
+}
+
 // On a server the account a posted transfer was sent to is written by the posting on a clerk's
 // login and kept: that login, in the program or a database client, neither changes it nor takes the
 // payment back out of its posting, and the file made again pays the account the run paid.

@@ -64,10 +64,16 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
        PostOperation::CheckRun, "Right now Bob C. is printing checks.|You may print checks when they are finished."},
       {"the same user on another workstation", [&] { netUser("ANN", "C1", "voiding A/P Invoices", "far-away", 4242); },
        PostOperation::CheckVoid, "Right now Ann B. is voiding A/P Invoices.|You may post when they are finished."},
+      {"the same user on another workstation, its process not named",
+       [&] { netUser("ANN", "C1", "voiding A/P Invoices", "far-away", 0); }, PostOperation::InvoiceBatches,
+       "Right now Ann B. is voiding A/P Invoices.|You may post when they are finished."},
       {"another workstation's process that has ended",
        [&] { netUser("BOB", "C1", "posting A/P Invoices", "far-away", 4343); }, PostOperation::InvoiceBatches, ""},
       {"a row written before owners were kept", [&] { netUser("BOB", "C1", "posting A/P Invoices", "", 0); },
        PostOperation::InvoiceVoid, "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
+      // a workstation named without its process: nothing tells that posting ended
+      {"a row naming a workstation but no process", [&] { netUser("BOB", "C1", "posting A/P Invoices", "far-away", 0); },
+       PostOperation::InvoiceBatches, "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
       {"a user without a last name", [&] {
          UserFileRecord u;
          u.UserID = "ADM";
@@ -77,6 +83,11 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
        },
        PostOperation::InvoiceBatches, "Right now Administrator is posting A/P Checks.|You may post when they are finished."},
       {"another company", [&] { netUser("BOB", "C2", "posting A/P Invoices", me.host, me.pid, me.start); },
+       PostOperation::InvoiceBatches, ""},
+      // this user's own rows: one no posting wrote, and one this very process wrote
+      {"this user's row written by no posting", [&] { netUser("ANN", "C1", "posting A/P Invoices", "", 0); },
+       PostOperation::InvoiceBatches, ""},
+      {"this process's own row", [&] { netUser("ANN", "C1", "posting A/P Checks", me.host, me.pid, me.start); },
        PostOperation::InvoiceBatches, ""},
       {"a blank activity", [&] { netUser("BOB", "C1", "", me.host, me.pid, me.start); }, PostOperation::InvoiceBatches, ""},
       {"a process that has ended", [&] { netUser("BOB", "C1", "posting A/P Invoices", me.host, endedProcess(), "1"); },
@@ -103,7 +114,7 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
         EXPECT_EQ(said, c.message);
         EXPECT_EQ(at != std::string::npos, server && std::string(c.name) == "the same user on another workstation") << r.texts[0];
         EXPECT_EQ(r.titles[0], "Please Wait ...");
-        EXPECT_EQ(netUserOf("ANN").Activity.str(), c.name == std::string("the same user on another workstation")
+        EXPECT_EQ(netUserOf("ANN").Activity.str(), std::string(c.name).starts_with("the same user on another workstation")
                                                        ? "voiding A/P Invoices" : "");
       } else {
         EXPECT_TRUE(r.texts.empty());

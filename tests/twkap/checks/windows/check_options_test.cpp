@@ -416,6 +416,9 @@ TEST_F(Options, PostingAdviceTellsTheOtherUsersAndIsTakenBackOnClosing) {
   elsewhere.UserID = "NOP";
   elsewhere.CompanyID = "C2";
   put("NetUser", elsewhere);
+  db::Database bobs;   // BOB at work at another workstation: advice alone asks no one's clearance
+  ASSERT_EQ(bobs.Open(path()), db::Level::Benign);
+  ASSERT_EQ(bobs.HoldPresence(userPresenceMark("BOB", CompanyID.str())), db::Level::Benign);
   selected({.vendor = 1}, {{40000}});
   AdvisePosting = 1;
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
@@ -432,6 +435,7 @@ TEST_F(Options, PostingAdviceTellsTheOtherUsersAndIsTakenBackOnClosing) {
   EXPECT_EQ(netRow("ANN").Activity.str(), "");
   EXPECT_EQ(netRow("BOB").AdviceReply, 0);
   EXPECT_EQ(postingAlert(), "0");
+  for (const auto& m : shown) EXPECT_NE(m.title, "Posting Clearance") << m.text;
 }
 
 // Once a run starts, the advice has done its work: "Posting Alert" goes back to "0" and the own

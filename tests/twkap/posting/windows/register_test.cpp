@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "twkap/windows/exports.h"
 #include "twkap/posting/windows/posting_register.h"
+#include "twkap/posting/posting_register_rows.h"
 #include "ui/driver.h"
 #include "report/report.h"
 #include "report/pagefile.h"
@@ -87,6 +88,51 @@ TEST_F(PostingCompany, TheRegisterOfTheLastPostingIsOnTheReportsMenuAndPrints) {
   for (const auto& [y, line] : placed)
     if (y > headings && line.count(at["Account"])) printed.push_back(line);
   EXPECT_EQ(printed, want);
+}
+
+// The register of a journal holds that journal's rows alone, their totals and the trail of the
+// posting that wrote it: with no journal named the company's last posting, with one named that
+// journal, however many postings came after it.
+TEST_F(PostingCompany, TheRegisterOfAJournalHoldsItsOwnRowsAndTrail) {
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 12345}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  batch(2);
+  invoice(2, 2, {{"G/L Account", "5100", 2500}});
+  invoice(2, 3, {{"G/L Account", "5100", 700}});
+  TagQue.free();
+  tag(2);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  struct Case {
+    int32_t asked;                    // the journal named (0: none)
+    int32_t journal;
+    std::vector<std::string> rows;    // account, D/C and amount of each row, in order
+    long long debits, credits;
+    const char* trail;                // in the posting's log line
+  };
+  const Case cases[] = {
+      {0, 101, {"5100 D 2500", "2000 C 2500", "5100 D 700", "2000 C 700"}, 3200, 3200, "Posted invoice batches: 2 item(s), journal 101,"},
+      {101, 101, {"5100 D 2500", "2000 C 2500", "5100 D 700", "2000 C 700"}, 3200, 3200, "Posted invoice batches: 2 item(s), journal 101,"},
+      {100, 100, {"5100 D 12345", "2000 C 12345"}, 12345, 12345, "Posted invoice batches: 1 item(s), journal 100,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    RegisterRows r(c.asked);
+    EXPECT_EQ(r.journal(), c.journal);
+    EXPECT_NE(r.logText().find(c.trail), std::string::npos) << r.logText();
+    ASSERT_TRUE(r.open());
+    std::vector<std::string> rows;
+    RegisterRows::Read read;
+    while ((read = r.next()) == RegisterRows::Read::Row)
+      rows.push_back(rt::clip(r.row().Account.str()) + " " + r.row().DebitCredit.str() + " " + std::to_string(cents(r.row().Amount)));
+    r.close();
+    EXPECT_EQ(read, RegisterRows::Read::End);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(r.lines(), long(c.rows.size()));
+    EXPECT_EQ(r.debits(), c.debits);
+    EXPECT_EQ(r.credits(), c.credits);
+  }
 }
 
 }  // namespace
