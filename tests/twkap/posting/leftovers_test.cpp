@@ -1,5 +1,6 @@
 // What a check run killed part way leaves is finished or removed at the next start, and said.
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <utime.h>
 
 #include <filesystem>
@@ -96,6 +97,11 @@ TEST_F(PostingCompany, AKilledCheckRunsBankFileAndStoredChecksAreSettledAtTheNex
     kept.push_back(attachments / fs::path(copy).filename());
   }
   for (const auto& p : kept) ASSERT_EQ(::utime(p.c_str(), &old), 0) << p;
+  // a link named like a check's copy is not a file the run stored
+  const fs::path link = attachments / "GLTrans-80-94-Check #4014.pdf";
+  fs::create_symlink(other, link);
+  const struct timeval oldLink[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+  ASSERT_EQ(::lutimes(link.c_str(), oldLink), 0);
 
   const auto said = checks::sweepCheckRunLeftovers();
   ASSERT_EQ(said.size(), 3u) << ::testing::PrintToString(said);
@@ -112,6 +118,7 @@ TEST_F(PostingCompany, AKilledCheckRunsBankFileAndStoredChecksAreSettledAtTheNex
   EXPECT_TRUE(fs::exists(fresh)) << "a copy just stored may belong to a run under way elsewhere";
   EXPECT_TRUE(fs::exists(other)) << "another attachment is not a check run's";
   for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(checks::sweepCheckRunLeftovers().empty()) << "nothing is left to say at the start after";
 }
 
