@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "command.h"
 #include "db/file.h"
@@ -538,6 +539,19 @@ TEST_F(UserCheckForm, EveryOfferedFieldPrintsItsValueInItsPicture) {
     const rt::Binding* b = data.bindings().find(companyNames[i]);
     ASSERT_NE(b, nullptr) << companyNames[i];
     EXPECT_EQ(rt::clip(b->read().toText()), company[i]) << companyNames[i];
+  }
+  // every other name reads its own field of its own record: the check, and the vendor, job and
+  // cost-code line the check names
+  const std::map<std::string, const void*> records = {
+      {"APCPrint", &check}, {"APVendor", &vendor}, {"JCHeader", &job}, {"JCCost", &cost}};
+  for (const OfferedField& f : checkFormFields()) {
+    const auto rec = records.find(f.group);
+    if (rec == records.end()) continue;
+    const db::FieldDef* fd = fieldOfFile(db::dictionary().get(f.group), f.name);
+    ASSERT_NE(fd, nullptr) << f.name;
+    const rt::Binding* b = data.bindings().find(f.name);
+    ASSERT_NE(b, nullptr) << f.name;
+    EXPECT_EQ(b->read().toText(), readFieldValue(*fd, rec->second).toText()) << f.name;
   }
   // One page holds the print record's fields, another form every other field, three columns of
   // fields as the designer places a field taken from its list (its picture, its own font if any).
