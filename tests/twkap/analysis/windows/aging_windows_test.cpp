@@ -1047,6 +1047,55 @@ TEST_F(AgingWindows, AFormatNoLongerOnFileIsNamed) {
   EXPECT_TRUE(showed("The report format 4242 is no longer on file.")) << ::testing::PrintToString(drv.shown());
 }
 
+// When the aging prints nothing, the preview's message says why: a format no longer on file is
+// named; with every posted invoice paid nothing is open to age; with none posted the file is
+// empty; else the format's limits left the invoices out. Each row adds its invoices to those of the
+// rows before it.
+TEST_F(AgingWindows, TheMessageOfAnEmptyAgingSaysWhy) {
+  APLimitsRecord open = format();
+  open.PayStatusPaid = 0;
+  open.LimitID = save(open);
+  APLimitsRecord elsewhere = format();
+  elsewhere.SelectedVendors = 1;
+  elsewhere.VendorFrom = elsewhere.VendorTo = 9;
+  elsewhere.LimitID = save(elsewhere);
+  struct Case {
+    const char* what;
+    std::function<void()> then;
+    uint32_t limitId;   // 4242: no format of that number
+    const char* said;
+  };
+  const Case cases[] = {
+      {"nothing posted", [] {}, open.LimitID, "The primary file has no records!"},
+      {"every invoice paid",
+       [&] {
+         posted({.vendor = 1, .status = "P"});
+         posted({.vendor = 2, .status = "P"});
+       },
+       open.LimitID,
+       "No invoice is open: every one of the 2 posted invoices is paid or voided, so the aging has nothing to list."},
+      {"every invoice paid, the format gone", [] {}, 4242, "The report format 4242 is no longer on file."},
+      {"an open invoice of another vendor", [&] { posted({.vendor = 1}); }, elsewhere.LimitID,
+       "Your Limits have excluded all 3 records!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.then();
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    ReportFilter = std::to_string(c.limitId);
+    const size_t before = drv.shown().size();
+    PrintAPAgingStandard();
+    ASSERT_GT(drv.shown().size(), before);
+    const std::string last = drv.shown().back();
+    EXPECT_NE(last.find(c.said), std::string::npos) << ::testing::PrintToString(drv.shown());
+    for (const char* other : {"no longer on file", "No invoice is open", "Your Limits", "no records"})
+      if (std::string(c.said).find(other) == std::string::npos) {
+        EXPECT_EQ(last.find(other), std::string::npos) << other;
+      }
+  }
+}
+
 TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
   PREmpRecord e;
   e.EmployeeID = 42;
