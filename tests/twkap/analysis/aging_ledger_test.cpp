@@ -160,6 +160,24 @@ TEST_F(AgingLedger, TheDesignedReportsFiguresEqualTheStandardAgingAndTheLedger) 
                   {"APV:Aging30", "Aging 30"},       {"API:PrePaid", "Type"},       {"APD:ItemID", "Item ID Number"},
                   {"JCC:ChangeOrders", "Change Order Total"}, {"APV:UD7", "User Defined Field 7"}};
   for (const auto& c : captions) EXPECT_EQ(an::agingFormCaption(c.name), c.caption) << c.name;
+  // each name prints through its own picture: amounts with their cents, dates as dates, numbers whole
+  std::map<std::string, std::string> pictureOf;
+  for (const auto& field : an::agingFormFields()) pictureOf[field.name] = field.picture;
+  struct Shown {
+    const char* name;
+    const char* picture;
+  } pictures[] = {{"API:InvoiceID", "@n_6"},         {"API:VendorID", "@n_5"},        {"API:InvoiceNo", "@s30"},
+                  {"API:InvoiceDate", "@d17"},       {"API:DueDate", "@d17"},         {"API:Retention", "@n-21.2"},
+                  {"API:Discount", "@n-21.2"},       {"API:Payments", "@n-21.2"},     {"API:ApprovedAmount", "@n-21.2"},
+                  {"API:Tax", "@n14.2"},             {"API:CheckNo", "@s15"},         {"API:JobID", "@s10"},
+                  {"API:Description", "@s50"},       {"APV:VendorName", "@s50"},      {"APV:Phone", "@s20"},
+                  {"APV:WCompExpire", "@d1"},        {"APV:LiabCoverage", "@n-21.2"}, {"APV:RetentionRate", "@n6.2"},
+                  {"APD:Amount", "@n-21.2"},         {"APD:TotalAmount", "@n-21.2"},  {"APD:DetailID", "@n13"},
+                  {"APD:InvoiceID", "@n10"},         {"APD:Quantity", "@n-20.4"},     {"APD:UnitCost", "@n10.3"},
+                  {"APD:Description", "@s100"},      {"JCC:CostToDate", "@n-14.2"},   {"JCC:CurrentBudget", "@n14.2"},
+                  {"JCC:Description", "@s100"},      {"CompanyName", "@s50"},         {"AsOfDate", "@d1"},
+                  {"FirstLine", "@n1"},              {"InvoiceGrossDue", "@n-15.2"},  {"ReportNetDue", "@n-15.2"}};
+  for (const auto& p : pictures) EXPECT_EQ(pictureOf[p.name], p.picture) << p.name;
 }
 
 // Each name of the designed form reads its own figure or field: an invoice's nine figures on its
@@ -203,6 +221,11 @@ TEST_F(AgingLedger, EachNameOfTheDesignedFormReadsItsOwnFigureAndRecord) {
   posted({.vendor = 3, .approved = 20000, .due = -100, .retention = 2000, .discount = 300, .discountExpires = 10});
   posted({.vendor = 3, .approved = 5001, .due = 5});
   const an::AgingFormRows rows = an::agingFormRows(kToday);
+  struct Company {
+    std::string was = CompanyName.str();
+    Company() { CompanyName = "Harbor Lane Contractors"; }
+    ~Company() { CompanyName = was; }
+  } company;
   an::AgingFormData data;
   auto value = [&](const std::string& name) { return rt::Expression::parse(name, data.bindings()).evaluate(); };
   auto figures = [&](const std::string& level) {
@@ -232,6 +255,8 @@ TEST_F(AgingLedger, EachNameOfTheDesignedFormReadsItsOwnFigureAndRecord) {
     EXPECT_EQ(value("APD:DetailID").toInteger(), r.detailId);
     EXPECT_EQ(value("APD:InvoiceID").toInteger(), r.invoiceId);
     EXPECT_EQ(value("AsOfDate").toInteger(), kToday);
+    EXPECT_EQ(rt::clip(value("CompanyName").toText()), "Harbor Lane Contractors");
+    EXPECT_EQ(value("FirstLine").toInteger(), r.first ? 1 : 0);
     budgetLine[r.invoiceId] += rt::clip(value("JCC:Description").toText());
   }
   EXPECT_EQ(budgetLine[untyped], "General");

@@ -198,6 +198,7 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
   paid(paidInFull, 20000, "501", 20);
   paid(paidInFull, 10000, "502", 10);
   posted({.approved = 4400, .due = -75, .retention = 400, .number = "NJ-1"});
+  posted({.vendor = 2, .approved = 1500, .number = "NOINS-2"});   // a vendor without insurance
   APLimitsRecord f = format();
   f.ReportTitle = "By job";
   f.SeparateByJob = 1;
@@ -223,6 +224,17 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
                         "Invoice Number\tJob ID\tDate\tPeriod\tAmount\tRetainage\tAmount\tExpires\tDue/Paid\tType\tPayment Information\tRef",
                         "LONG-INVOICE-NUMBER-0001\r\n\tJ1\t", "\tPaid\tTrade\t", "\tGrand Totals this Report:\t",
                         "\tInsurance Type\t\tCarrier", "Report Parameters:\r\nFormat: By job"});
+  // a job section's totals end in three blank lines before the next section's heading
+  expectAll(allText, {"\r\n\r\n\r\n\r\nQuarry Road Builders\r\nPayables Standard Aging Report\r\nJob: J1"});
+  // with paid invoices in the format, the export's aging blocks carry their paid rows
+  expectAll(allText, {"\tPaid Invoices:\t", "\tTotal Paid:\t"});
+  // a vendor without insurance: its invoices follow its heading, no insurance heading between them
+  const size_t heading = allText.find("(2) Vendor 2");
+  ASSERT_NE(heading, std::string::npos) << allText;
+  const size_t invoice = allText.find("NOINS-2", heading);
+  ASSERT_NE(invoice, std::string::npos) << allText;
+  EXPECT_EQ(allText.substr(heading, invoice - heading).find("Insurance"), std::string::npos)
+      << allText.substr(heading, invoice - heading);
 }
 
 // The summary and totals formats from the dispatcher: vendor blocks without invoice lines, and the
@@ -921,34 +933,47 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
 // totals take turns in runs of three, shaded then plain.
 TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
   for (int k = 1; k <= 7; ++k) posted({.vendor = 1, .number = ("BAR-" + std::to_string(k)).c_str()});
-  APLimitsRecord f = format();
-  f.ColorBars = 1;
-  f.BarColor = 0xDDFFDD;
-  f.RetentionInApprovedAmount = 0;   // "Include Aging by Vendor" off
-  f.LimitID = save(f);
-  ReportFilter = std::to_string(f.LimitID);
-  std::vector<report::Page> pages;
-  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
-    pages.clear();
-    for (const auto& file : files) pages.push_back(report::readPage(file));
-  });
-  expectPdf((dir_ / "bars.pdf").string());
-  PrintAPAgingStandard();
-  report::setPageObserver(nullptr);
-  ASSERT_EQ(pages.size(), 1u);
-  auto shaded = [&](const std::string& text) {
-    for (const auto& t : pages[0].records) {
-      if (t.kind != report::RecordKind::Text || rt::clip(t.text) != text) continue;
-      for (const auto& b : pages[0].records)
-        if (b.kind == report::RecordKind::Box && b.fill != 0xFF000000u && b.y <= t.y && t.y < b.y + b.h) return 'S';
-      return '-';
-    }
-    return '?';
+  // a colour kept with the bars turned off, or the bars on without a colour, shades nothing
+  struct Case {
+    const char* what;
+    uint8_t bars;
+    uint32_t color;
+    const char* runs;
   };
-  std::string runs(1, shaded("(1) Vendor 1"));
-  for (int k = 1; k <= 7; ++k) runs += shaded("BAR-" + std::to_string(k));
-  runs += shaded("(1) Vendor 1 Totals:");
-  EXPECT_EQ(runs, "SSS---SSS");
+  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS"},
+                        {"bars off, a colour kept", 0, 0xDDFFDD, "---------"},
+                        {"bars on, no colour", 1, 0, "---------"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    APLimitsRecord f = format();
+    f.ColorBars = c.bars;
+    f.BarColor = c.color;
+    f.RetentionInApprovedAmount = 0;   // "Include Aging by Vendor" off
+    f.LimitID = save(f);
+    ReportFilter = std::to_string(f.LimitID);
+    std::vector<report::Page> pages;
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      pages.clear();
+      for (const auto& file : files) pages.push_back(report::readPage(file));
+    });
+    expectPdf((dir_ / "bars.pdf").string());
+    PrintAPAgingStandard();
+    report::setPageObserver(nullptr);
+    ASSERT_EQ(pages.size(), 1u);
+    auto shaded = [&](const std::string& text) {
+      for (const auto& t : pages[0].records) {
+        if (t.kind != report::RecordKind::Text || rt::clip(t.text) != text) continue;
+        for (const auto& b : pages[0].records)
+          if (b.kind == report::RecordKind::Box && b.fill != 0xFF000000u && b.y <= t.y && t.y < b.y + b.h) return 'S';
+        return '-';
+      }
+      return '?';
+    };
+    std::string runs(1, shaded("(1) Vendor 1"));
+    for (int k = 1; k <= 7; ++k) runs += shaded("BAR-" + std::to_string(k));
+    runs += shaded("(1) Vendor 1 Totals:");
+    EXPECT_EQ(runs, c.runs);
+  }
 }
 
 // The preview opens on the aging's first page while the report is still being made (its later
@@ -1045,6 +1070,128 @@ TEST_F(AgingWindows, AFormatNoLongerOnFileIsNamed) {
   ReportFilter = "4242";
   PrintAPAgingStandard();
   EXPECT_TRUE(showed("The report format 4242 is no longer on file.")) << ::testing::PrintToString(drv.shown());
+}
+
+// When the aging prints nothing, the preview's message says why: a format no longer on file is
+// named; with every posted invoice paid nothing is open to age; with none posted the file is
+// empty; else the format's limits left the invoices out. Each row adds its invoices to those of the
+// rows before it.
+TEST_F(AgingWindows, TheMessageOfAnEmptyAgingSaysWhy) {
+  APLimitsRecord open = format();
+  open.PayStatusPaid = 0;
+  open.LimitID = save(open);
+  APLimitsRecord elsewhere = format();
+  elsewhere.SelectedVendors = 1;
+  elsewhere.VendorFrom = elsewhere.VendorTo = 9;
+  elsewhere.LimitID = save(elsewhere);
+  struct Case {
+    const char* what;
+    std::function<void()> then;
+    uint32_t limitId;   // 4242: no format of that number
+    const char* said;
+  };
+  const Case cases[] = {
+      {"nothing posted", [] {}, open.LimitID, "The primary file has no records!"},
+      {"every invoice paid",
+       [&] {
+         posted({.vendor = 1, .status = "P"});
+         posted({.vendor = 2, .status = "P"});
+       },
+       open.LimitID,
+       "No invoice is open: every one of the 2 posted invoices is paid or voided, so the aging has nothing to list."},
+      {"every invoice paid, the format gone", [] {}, 4242, "The report format 4242 is no longer on file."},
+      {"an open invoice of another vendor", [&] { posted({.vendor = 1}); }, elsewhere.LimitID,
+       "Your Limits have excluded all 3 records!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.then();
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    ReportFilter = std::to_string(c.limitId);
+    const size_t before = drv.shown().size();
+    PrintAPAgingStandard();
+    ASSERT_GT(drv.shown().size(), before);
+    const std::string last = drv.shown().back();
+    EXPECT_NE(last.find(c.said), std::string::npos) << ::testing::PrintToString(drv.shown());
+    for (const char* other : {"no longer on file", "No invoice is open", "Your Limits", "no records"})
+      if (std::string(c.said).find(other) == std::string::npos) {
+        EXPECT_EQ(last.find(other), std::string::npos) << other;
+      }
+  }
+}
+
+// A format's due-date preset sets its range from the run's day: the report lists the invoices due
+// in that range, whatever range an earlier run stored, and the new range is stored with the format.
+TEST_F(AgingWindows, ADuePresetSetsTheRangeFromTheRunsDayAndIsStored) {
+  posted({.vendor = 1, .due = -45, .number = "LATE-45"});
+  posted({.vendor = 1, .due = -5, .number = "LATE-5"});
+  APLimitsRecord f = format();
+  f.PayStatusPaid = 0;
+  f.SelectedDates = 1;
+  f.DateLimitType = "D";
+  f.LabelFormat = "31-60";
+  f.DateFrom = kToday - 10;   // an earlier run's range
+  f.DateTo = kToday;
+  f.LimitID = save(f);
+  const std::string pdf = (dir_ / "preset.pdf").string();
+  expectPdf(pdf);
+  ReportFilter = std::to_string(f.LimitID);
+  PrintAPAgingStandard();
+  const std::string text = twk_test::pdfText(pdf);
+  expectAll(text, {"LATE-45"});
+  EXPECT_EQ(text.find("LATE-5"), std::string::npos) << text;
+  const APLimitsRecord s = stored(f.LimitID);
+  EXPECT_EQ(s.DateFrom, kToday - 60);
+  EXPECT_EQ(s.DateTo, kToday - 31);
+  // without paid invoices in the format, the export's totals carry no paid row
+  const std::string exported = exportOf((dir_ / "preset.txt").string(), [] { PrintAPAgingStandard(); });
+  expectAll(exported, {"LATE-45", "\tOpen Invoices:\t"});
+  EXPECT_EQ(exported.find("Paid Invoices:"), std::string::npos) << exported;
+  EXPECT_EQ(exported.find("Total Paid:"), std::string::npos) << exported;
+}
+
+// A format whose limits fill the footer prints each of its twelve limit lines there, the first
+// nine also under "Report Parameters:" at the end of the export, in their order.
+TEST_F(AgingWindows, AFormatOfTwelveLimitsPrintsEachInTheFooter) {
+  posted({.vendor = 1, .due = -5, .job = "J1", .number = "LIMITED-1"});
+  APLimitsRecord f = format();
+  f.ReportTitle = "Twelve limits";
+  f.SelectedVendors = 1;
+  f.VendorFrom = 1;
+  f.VendorTo = 9;
+  f.JobNonJob = "J";
+  f.SelectedJobs = 1;
+  f.JobFrom = f.JobTo = "J1";
+  f.SelectedFP = 1;
+  f.FPFrom = rt::Decimal(0);
+  f.FPTo = rt::Decimal(999);
+  f.SelectedDates = 1;
+  f.DateLimitType = "D";
+  f.LabelFormat = "User";
+  f.DateFrom = kToday - 400;
+  f.DateTo = kToday + 400;
+  f.DuplicateNumber = 1;
+  f.LienCPFilename = "0";
+  f.LienUPFilename = "9999";
+  f.InvoiceType = "T";
+  f.PayStatusAsOf = 1;
+  f.RetentionInAging = 1;
+  f.SelectedCostCodes = 1;
+  f.LimitID = save(f);
+  const std::vector<std::string> limits = an::agingLimitLines(f, {});
+  ASSERT_EQ(limits.size(), 12u) << ::testing::PrintToString(limits);
+  ReportFilter = std::to_string(f.LimitID);
+  const std::string exported = exportOf((dir_ / "limits.txt").string(), [] { PrintAPAgingStandard(); });
+  const std::string pdf = (dir_ / "limits.pdf").string();
+  expectPdf(pdf);
+  PrintAPAgingStandard();
+  const std::string text = twk_test::pdfText(pdf);
+  expectAll(text, {"LIMITED-1"});
+  for (const std::string& l : limits) EXPECT_NE(text.find(l), std::string::npos) << l << "\n" << text;
+  std::string parameters = "Report Parameters:";
+  for (size_t i = 0; i < 9; ++i) parameters += "\r\n" + limits[i];
+  EXPECT_NE(exported.find(parameters), std::string::npos) << exported;
 }
 
 TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
