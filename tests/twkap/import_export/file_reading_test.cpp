@@ -108,6 +108,11 @@ TEST(FileReading, DateFormats) {
       {"MM/DD/YYYY", "Feb 5 2024", 0, 0, 0},      {"MMDDYY", "1225", 0, 0, 0},
       {"MM/DD/YYYY", "2/29/2023", 0, 0, 0},       {"MM/DD/YYYY", "2/29/2024", 2, 29, 2024},
       {"MM/DD/YYYY", "\t3/5/2024\t", 3, 5, 2024},   // tabs around a date are blanks too
+      {"MMDDYY", "12 25 24", 12, 25, 2024},       // blanks inside a date without separators are passed over
+      {"MMDDYY", "12252", 0, 0, 0},               // five digits are neither six nor eight
+      {"MM/DD/YYYY", "2/5a/2024", 0, 0, 0},       {"MM/DD/YYYY", "2/5/20245", 0, 0, 0},
+      {"MM/DD/YYYY", "002/5/2024", 0, 0, 0},      {"MM/DD/YYYY", "2/005/2024", 0, 0, 0},
+      {"MM/DD/YYYY", "2/5/024", 0, 0, 0},
   };
   for (const Case& c : cases) {
     std::string why;
@@ -163,6 +168,18 @@ TEST(FileReading, NumbersKeepEveryPlaceOrAreRefused) {
   EXPECT_FALSE(readId("4294967296", true, why));
   EXPECT_FALSE(readId("1.5", true, why));
   EXPECT_FALSE(readId("-3", true, why));
+  // a blank id and an id of zeros read as 0; eleven digits are too many, whatever they start with;
+  // a dressed-up id the number rules refuse is refused with their reason
+  EXPECT_EQ(readId("", true, why), 0u);
+  EXPECT_EQ(readId("  ", true, why), 0u);
+  EXPECT_EQ(readId("000", true, why), 0u);
+  EXPECT_EQ(readId("0", false, why), 0u);
+  EXPECT_EQ(readId("0042", false, why), 42u);
+  EXPECT_FALSE(readId("12345678901", true, why));
+  EXPECT_NE(why.find("is too large for an id"), std::string::npos) << why;
+  why.clear();
+  EXPECT_FALSE(readId("1,00", true, why));
+  EXPECT_NE(why.find("\"1,00\" is not a number"), std::string::npos) << why;
 }
 
 TEST(FileReading, MalformedFilesNameLineAndField) {
