@@ -832,6 +832,27 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
          "was changed at another station after this list showed it: it is now paid."},
         {"part paid", posted({}, {{20000}}), nullptr, [&](uint32_t i) { paidBefore(i, 5000, {{20000}}); },
          "showed it: a payment of $50.00 was posted."},
+        {"paid again", posted({}, {{20000}}), [&](uint32_t i) { paidBefore(i, 5000, {{20000}}); },
+         [&](uint32_t i) {   // by a check of its own
+           auto shares = pay::paymentLines(i, 0);
+           pay::spreadAmountChange(shares, 3000);
+           APInvPmtRecord p;
+           p.InvoiceID = i;
+           p.AmountPaid = centsAmount(3000);
+           p.HandCheck = 1;
+           p.CheckNo = "J" + std::to_string(i);
+           p.PaidDate = kToday;
+           p.CheckingAccount = "1000";
+           ASSERT_TRUE(pay::savePendingPayment(p, shares, &why)) << why;
+           postHandPaymentsAlone(kToday);
+         },
+         "showed it: a payment of $30.00 was posted."},
+        {"selected and cleared again", posted({}, {{20000}}), nullptr,
+         [&](uint32_t i) {
+           ASSERT_TRUE(select(i).done);
+           ASSERT_TRUE(pay::deselectInvoice(i));
+         },
+         "showed it: it was changed there."},
         {"part paid and held", posted({}, {{20000}}), nullptr,
          [&](uint32_t i) {
            paidBefore(i, 5000, {{20000}});
