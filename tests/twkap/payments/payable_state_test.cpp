@@ -804,6 +804,7 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
       const char* says;
     };
     std::string why;
+    APInvRecord gone;   // the invoice taken off the file, put back once refused
     const Since since[] = {
         {"a selection cleared", posted({}, {{20000}}), [&](uint32_t i) { ASSERT_TRUE(select(i).done); },
          [](uint32_t i) { ASSERT_TRUE(pay::deselectInvoice(i)); }, "its selection for payment was cleared"},
@@ -827,6 +828,47 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
          "it is now selected for payment by credit card ($200.00)"},
         {"a hold released", posted({}, {{20000}}), [](uint32_t i) { ASSERT_TRUE(pay::setHold(i, true, "lien waiver")); },
          [](uint32_t i) { ASSERT_TRUE(pay::setHold(i, false, "")); }, "showed it: its payment hold was released."},
+        {"paid in full", posted({}, {{20000}}), nullptr, [&](uint32_t i) { paidBefore(i, 20000, {{20000}}); },
+         "was changed at another station after this list showed it: it is now paid."},
+        {"part paid", posted({}, {{20000}}), nullptr, [&](uint32_t i) { paidBefore(i, 5000, {{20000}}); },
+         "showed it: a payment of $50.00 was posted."},
+        {"paid again", posted({}, {{20000}}), [&](uint32_t i) { paidBefore(i, 5000, {{20000}}); },
+         [&](uint32_t i) {   // by a check of its own
+           auto shares = pay::paymentLines(i, 0);
+           pay::spreadAmountChange(shares, 3000);
+           APInvPmtRecord p;
+           p.InvoiceID = i;
+           p.AmountPaid = centsAmount(3000);
+           p.HandCheck = 1;
+           p.CheckNo = "J" + std::to_string(i);
+           p.PaidDate = kToday;
+           p.CheckingAccount = "1000";
+           ASSERT_TRUE(pay::savePendingPayment(p, shares, &why)) << why;
+           postHandPaymentsAlone(kToday);
+         },
+         "showed it: a payment of $30.00 was posted."},
+        {"selected and cleared again", posted({}, {{20000}}), nullptr,
+         [&](uint32_t i) {
+           ASSERT_TRUE(select(i).done);
+           ASSERT_TRUE(pay::deselectInvoice(i));
+         },
+         "showed it: it was changed there."},
+        {"part paid and held", posted({}, {{20000}}), nullptr,
+         [&](uint32_t i) {
+           paidBefore(i, 5000, {{20000}});
+           ASSERT_TRUE(pay::setHold(i, true, "lien waiver"));
+         },
+         "showed it: a payment of $50.00 was posted; it is now on payment hold (lien waiver)."},
+        {"deleted", posted({}, {{20000}}), nullptr,
+         [&](uint32_t i) {   // no routine here deletes a posted invoice: it is taken off the file as such
+           gone = stored(i);
+           db::Buffer<APInvRecord> b("APInv");
+           db::Access<APInvRecord> a(b);
+           b.InvoiceID = i;
+           ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+           ASSERT_EQ(a.Delete(), db::Level::Benign);
+         },
+         "Vendor 1 was deleted at another station after this list showed it.|The hold was not placed."},
     };
     for (const Since& c : since) {
       SCOPED_TRACE(c.name);
@@ -836,6 +878,7 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
       EXPECT_FALSE(pay::setHold(shown, true, "A's reason", &why));
       EXPECT_NE(why.find(c.says), std::string::npos) << why;
     }
+    put("APInv", gone);
   }
 
   // Another station's hand check while the selection's own question (the vendor's co-payee) is
