@@ -494,7 +494,12 @@ TEST_F(Windows, TheOlderFormTotalsItsShipping) {
 }
 
 TEST_F(Windows, APackingSlipReceivesStock) {
-  newPO({itemLine("BOLT", "2", "24", 30)});
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  // the PO's tax and freight: the tax shown as it stands, both in the total
+  change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) {
+    r.TaxAmount = dec("4.80");
+    r.FreightAmount = dec("7");
+  });
   INLocRecord loc;
   loc.LocationID = "YARD";
   loc.Description = "Back yard";
@@ -520,6 +525,12 @@ TEST_F(Windows, APackingSlipReceivesStock) {
         d.press("?OK");
       });
       EXPECT_NE(r.text("?POM:PreTaxAmount").find("60.00"), std::string::npos);
+      auto figure = [&r](const char* eq) {
+        const std::string t = rt::clip(r.text(eq));
+        return t.substr(std::min(t.size(), t.find_first_not_of(' ')));
+      };
+      EXPECT_EQ(figure("?POM:TaxAmount"), "4.80") << "the tax, not the freight";
+      EXPECT_EQ(figure("?POM:POAmount"), "71.80") << "the subtotal with the tax and the freight";
       EXPECT_TRUE(r.hidden("?POM:DeliveryDateRow")) << "a date the company does not use";
       // "&More": the vendor's address block, its blank lines left out; the fax line ends without a
       // line break, so a contact follows after one empty line
@@ -560,6 +571,9 @@ TEST_F(Windows, APackingSlipReceivesStock) {
   EXPECT_EQ(onHand("BOLT"), dec("12"));
   EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec("12"));
   EXPECT_EQ(stored().onOrder["BOLT"], dec("12"));
+  POMasterRecord saved;
+  ASSERT_TRUE(po::readPO(id, saved));
+  EXPECT_EQ(Decimal(saved.POAmount), dec("71.80")) << "OK stores the total the window showed";
   // the receipt: 12 bolts, priced as the line prices them, 30.00 a box
   const auto receipts = all<INPurchRecord>("INPurch");
   ASSERT_EQ(receipts.size(), 1u);
