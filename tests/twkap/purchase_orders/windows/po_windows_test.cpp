@@ -700,17 +700,56 @@ TEST_F(Windows, APackingSlipOpenedToLookOnly) {
 TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "2", 50), itemLine("PIPE", "2", "2", 40)});
   const auto lines = po::linesOf(id);
-  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
-    EXPECT_EQ(d.text("?Distribution1"), "Job 1001 (Job 1001)");
-    EXPECT_EQ(d.text("?Distribution2").rfind("Cost Code 010100L (", 0), 0u) << d.text("?Distribution2");
-    EXPECT_TRUE(d.hidden("?LocationRow"));
-    EXPECT_TRUE(d.hidden("?SerialGroup")) << "a job line takes no serial numbers";
-    d.press("?Cancel");
-  });
-  POD = lines[0];
-  ui::GlobalRequest = ui::ChangeRecord;
-  ReconcilePODetail1();
-  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EQHeaderRecord loader;
+  loader.EquipmentID = "EQ1";
+  loader.Description = "Loader";
+  put("EQHeader", loader);
+  EQCodeRecord fuel;
+  fuel.CategoryID = "FUEL";
+  fuel.Description = "Fuel";
+  put("EQCode", fuel);
+  // where a line is charged: both texts blank when its account, budget line or cost category is not on file
+  auto charged = [](const char* type, const char* id, const char* code) {
+    PODetailRecord l;
+    l.DetailType = type;
+    if (std::string(type) == "Job") {
+      l.JobID = id;
+      l.CostCode = code;
+    } else if (std::string(type) == "Equipment") {
+      l.EquipmentID = id;
+      l.CostCategory = code;
+    } else {
+      l.Account = id;
+    }
+    l.QtyOrdered = dec("1");
+    return l;
+  };
+  const struct {
+    PODetailRecord line;
+    const char *first, *second;
+  } charges[] = {
+      {lines[0], "Job 1001 (Job 1001)", "Cost Code 010100L ("},
+      {charged("Job", "1001", "999999L"), "", ""},
+      {charged("G/L Account", "5000", ""), "Account 5000 (Materials)", ""},
+      {charged("G/L Account", "5999", ""), "", ""},
+      {charged("Equipment", "EQ1", "FUEL"), "Equipment EQ1 (Loader)", "Cost Category FUEL (Fuel)"},
+      {charged("Equipment", "EQ1", "OIL"), "", ""},
+  };
+  for (const auto& c : charges) {
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+      EXPECT_EQ(d.text("?Distribution1"), c.first);
+      EXPECT_EQ(d.text("?Distribution2").rfind(c.second, 0), 0u) << d.text("?Distribution2");
+      EXPECT_EQ(d.text("?Distribution2").empty(), !*c.second) << d.text("?Distribution2");
+      EXPECT_FALSE(d.hidden("?DistributionRow"));
+      EXPECT_TRUE(d.hidden("?LocationRow"));
+      EXPECT_TRUE(d.hidden("?SerialGroup")) << "a line not of stock takes no serial numbers";
+      d.press("?Cancel");
+    });
+    POD = c.line;
+    ui::GlobalRequest = ui::ChangeRecord;
+    ReconcilePODetail1();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << c.first;
+  }
 
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
     d.type("?POD:QtyThisPackSlip", "1");
