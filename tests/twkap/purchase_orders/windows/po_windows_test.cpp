@@ -751,6 +751,28 @@ TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
     EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << c.first;
   }
 
+  // more units than one take a list; an empty entry adds nothing; back to one unit, the first listed
+  // number stays in the entry and the list is emptied
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    d.type("?POD:QtyThisPackSlip", "2");
+    EXPECT_FALSE(d.hidden("?SerialList")) << "two units, a list of serial numbers";
+    d.press("?AddSerial");
+    EXPECT_TRUE(d.rows("?SerialList").empty()) << "nothing typed, nothing added";
+    d.type("?LOC:SerialNo", "a-1").press("?AddSerial");
+    d.type("?LOC:SerialNo", "a-2").press("?AddSerial");
+    ASSERT_EQ(d.rows("?SerialList").size(), 2u);
+    d.type("?POD:QtyThisPackSlip", "1");
+    EXPECT_TRUE(d.hidden("?SerialList"));
+    EXPECT_EQ(d.text("?LOC:SerialNo"), "A-1");
+    d.type("?POD:QtyThisPackSlip", "2");
+    EXPECT_TRUE(d.rows("?SerialList").empty()) << "the list was emptied";
+    d.press("?Cancel");
+  });
+  POD = lines[1];
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
     d.type("?POD:QtyThisPackSlip", "1");
     EXPECT_TRUE(d.hidden("?SerialList")) << "one unit, one serial number entry";
