@@ -761,6 +761,8 @@ TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
     d.type("?LOC:SerialNo", "a-1").press("?AddSerial");
     d.type("?LOC:SerialNo", "a-2").press("?AddSerial");
     ASSERT_EQ(d.rows("?SerialList").size(), 2u);
+    d.type("?POD:QtyThisPackSlip", "3");
+    EXPECT_EQ(d.rows("?SerialList").size(), 2u) << "more units keep the numbers listed";
     d.type("?POD:QtyThisPackSlip", "1");
     EXPECT_TRUE(d.hidden("?SerialList"));
     EXPECT_EQ(d.text("?LOC:SerialNo"), "A-1");
@@ -790,6 +792,73 @@ TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
   ASSERT_EQ(serials.size(), 1u);
   EXPECT_EQ(serials[0].SerialNo.str(), "SN-1");
   EXPECT_EQ(onHand("PIPE"), dec("1"));
+
+  // reopened while the slip is open: one unit more than the slip brought takes one entry
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    EXPECT_TRUE(d.hidden("?SerialList")) << "nothing more yet";
+    d.type("?POD:QtyThisPackSlip", "2");
+    EXPECT_TRUE(d.hidden("?SerialList")) << "one unit more, one serial number entry";
+    EXPECT_FALSE(d.hidden("?LOC:SerialNo"));
+    d.type("?LOC:SerialNo", "sn-2");
+    d.press("?OK");
+  });
+  POD = po::linesOf(id)[1];
+  POD.QtyThisPackSlip = dec("1");
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 2u);
+  EXPECT_EQ(onHand("PIPE"), dec("2"));
+}
+
+// A location or area typed that is not on file opens its list: without a choice the typed one
+// stays to be corrected; the one chosen is where the stock goes, the area one of the location's own.
+TEST_F(Windows, ALocationOrAreaNotOnFileIsChosenFromItsList) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  uint32_t record = 100;
+  for (const char* where : {"YARD|B1", "YARD|B2", "MAIN|B2"}) {
+    const std::string w(where);
+    INBinRecord bin;
+    bin.LocationID = w.substr(0, 4);
+    bin.BinID = w.substr(5);
+    bin.RecordID = ++record;
+    put("INBin", bin);
+  }
+  INLocRecord yard;
+  yard.LocationID = "YARD";
+  yard.Description = "Back yard";
+  put("INLoc", yard);
+  auto pick = [](ui::Screen& list, const std::string& id) {
+    const auto rows = list.rows("?Browse:1");
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rt::clip(rows[i][0]) == id) list.select("?Browse:1", int(i + 1));
+    list.press("?Select");
+  };
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    drv.onOpen("Select a Location", [](ui::Screen& l) { l.press("?Close"); });
+    d.type("?POD:LocationID", "nope");
+    EXPECT_EQ(d.text("?POD:LocationID"), "NOPE") << "no choice: the typed location stays";
+    drv.onOpen("Select a Location", [&](ui::Screen& l) { pick(l, "YARD"); });
+    d.type("?POD:LocationID", "nope2");
+    EXPECT_EQ(d.text("?POD:LocationID"), "YARD");
+    EXPECT_EQ(d.text("?LocDescription"), "Back yard");
+    drv.onOpen("Select an Area", [&](ui::Screen& b) {
+      std::vector<std::string> areas;
+      for (const auto& r : b.rows("?Browse:1")) areas.push_back(rt::clip(r[0]));
+      EXPECT_EQ(areas, (std::vector<std::string>{"B1", "B2"})) << "the areas of the location";
+      pick(b, "B2");
+    });
+    d.type("?POD:BinID", "nope");
+    EXPECT_EQ(d.text("?POD:BinID"), "B2");
+    d.type("?POD:QtyThisPackSlip", "1");
+    d.press("?OK");
+  });
+  POD = po::linesOf(id)[0];
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec("12"));
+  EXPECT_EQ(binStock("BOLT", "MAIN", "B2"), dec("0"));
 }
 
 // A line received goes to its own location and area, or the item's default for what it leaves
