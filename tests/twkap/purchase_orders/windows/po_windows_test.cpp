@@ -758,16 +758,33 @@ TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
     EXPECT_FALSE(d.hidden("?SerialList")) << "two units, a list of serial numbers";
     d.press("?AddSerial");
     EXPECT_TRUE(d.rows("?SerialList").empty()) << "nothing typed, nothing added";
+    d.type("?LOC:SerialNo", "x-1").press("?ChangeSerial");
+    EXPECT_TRUE(d.rows("?SerialList").empty()) << "nothing listed, nothing changed";
     d.type("?LOC:SerialNo", "a-1").press("?AddSerial");
     d.type("?LOC:SerialNo", "a-2").press("?AddSerial");
     ASSERT_EQ(d.rows("?SerialList").size(), 2u);
     d.type("?POD:QtyThisPackSlip", "3");
     EXPECT_EQ(d.rows("?SerialList").size(), 2u) << "more units keep the numbers listed";
+    d.select("?SerialList", 2);
     d.type("?POD:QtyThisPackSlip", "1");
     EXPECT_TRUE(d.hidden("?SerialList"));
-    EXPECT_EQ(d.text("?LOC:SerialNo"), "A-1");
+    EXPECT_EQ(d.text("?LOC:SerialNo"), "A-2") << "the highlighted number stays in the entry";
     d.type("?POD:QtyThisPackSlip", "2");
     EXPECT_TRUE(d.rows("?SerialList").empty()) << "the list was emptied";
+    d.press("?Cancel");
+  });
+  POD = lines[1];
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  // with the entry left blank, the first number listed goes into it
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    d.type("?POD:QtyThisPackSlip", "2");
+    d.type("?LOC:SerialNo", "b-1").press("?AddSerial");
+    d.type("?LOC:SerialNo", "b-2").press("?AddSerial");
+    d.type("?LOC:SerialNo", "");
+    d.type("?POD:QtyThisPackSlip", "1");
+    EXPECT_EQ(d.text("?LOC:SerialNo"), "B-1");
     d.press("?Cancel");
   });
   POD = lines[1];
