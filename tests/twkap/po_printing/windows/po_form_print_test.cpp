@@ -132,6 +132,53 @@ TEST_F(FormPrint, AManyLinePOPrintsOnContinuedPagesWithTotalsThatAreThePOs) {
   EXPECT_EQ(text.find("Continued on next page", last), std::string::npos);
 }
 
+// Each value of the PO's header prints under its own heading, none under its neighbour's.
+TEST_F(FormPrint, EachHeaderValuePrintsUnderItsHeading) {
+  const uint32_t id = order(7, {line("4", 250.0)});
+  change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) {
+    r.PreparedBy = "Agentname";
+    r.ShipToContact = "Contactname";
+    r.DeliveryDate = rt::today() + 3;
+    r.ShipVia = "Truckname";
+    r.FOB = "Fobplace";
+    r.ShipToInstructions = "Gatenote";
+    r.Terms = "Termsnote";
+  });
+  const std::string pdf = (out_ / "Headings.pdf").string();
+  printsToPdf(pdf);
+  twkap::PrintSavedPO(id);
+  const auto words = twk_test::pdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  // the heading's first word, followed on its line by `next` when there is one
+  auto heading = [&](const std::string& first, const std::string& next) -> const twk_test::PdfWord* {
+    for (const auto& w : words) {
+      if (w.text != first) continue;
+      if (next.empty()) return &w;
+      for (const auto& n : words)
+        if (n.page == w.page && n.text == next && std::abs(n.y0 - w.y0) < 1 && n.x0 > w.x1 && n.x0 - w.x1 < 10) return &w;
+    }
+    return nullptr;
+  };
+  const std::string delivery = rt::Picture("@d01").format(static_cast<long long>(rt::today() + 3));
+  const struct {
+    const char *first, *next;
+    std::string value;
+  } cells[] = {{"PURCH.", "AGENT", "Agentname"}, {"CONTACT", "", "Contactname"},
+               {"DELIVERY", "DATE", delivery.substr(delivery.find_first_not_of(' '))},
+               {"SHIP", "VIA", "Truckname"},  {"F.O.B.", "", "Fobplace"},
+               {"INSTRUCTIONS", "", "Gatenote"}, {"PROJECT", "", "Job"},
+               {"JOB", "#", "1001"},             {"TERMS", "", "Termsnote"}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.first);
+    const twk_test::PdfWord* h = heading(c.first, c.next);
+    ASSERT_NE(h, nullptr);
+    int under = 0;
+    for (const auto& w : words)
+      if (w.page == h->page && w.text == c.value && std::abs(w.x0 - h->x0) < 2 && w.y0 > h->y1 - 1 && w.y0 - h->y1 < 12) ++under;
+    EXPECT_EQ(under, 1) << c.value;
+  }
+}
+
 // The company block prints the company's phone only where "Print the phone number on purchase
 // orders" asks for it, and the unit price column is headed apart from the unit's.
 TEST_F(FormPrint, ThePhoneFollowsItsOptionAndThePriceHasItsHeading) {

@@ -771,6 +771,56 @@ TEST_F(ListingWindows, AFormatAddedInTheFormPrintsAndExportsItsTotals) {
     EXPECT_NE(ex.find(want), std::string::npos) << want << "\n" << ex;
 }
 
+// The detailed format exported: after each PO's lines its sales tax when it has one and its open
+// amount, and the grand total open at the end.
+TEST_F(ListingWindows, TheDetailedFormatGivesEachPOsTaxAndOpenAmount) {
+  makeOrders(*this);
+  const std::string exported = DataPath.str() + "/detailed.txt";
+  drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Purchase Order Listing", [](ui::Screen& f) {
+      f.type("?POL:ReportTitle", "Detailed");
+      f.press("?Format:0");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.select("?Browse:1", 1);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Export This Report"));
+    drv.answerFile(exported);
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowsePOListLimits();
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  const pp::Listing listing = pp::selectListing(f, {});
+  auto amount = [](pp::Cents c) {
+    const std::string t = rt::format(rt::Decimal::fromScaled(c, 2), "@n-18.2");
+    return rt::clip(t.substr(t.find_first_not_of(' ')));
+  };
+  std::ifstream in(exported);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  ASSERT_FALSE(listing.pos.empty());
+  for (const pp::ListedPO& po : listing.pos) {
+    SCOPED_TRACE(po.poNumber);
+    const std::string head = std::to_string(po.poid) + "\t" + po.poNumber + "\t";
+    size_t at = 0;
+    while (at < lines.size() && lines[at].rfind(head, 0) != 0) ++at;
+    ASSERT_LT(at, lines.size());
+    std::string block;
+    for (; at < lines.size() && lines[at].rfind("=====", 0) != 0; ++at) block += lines[at] + "\n";
+    EXPECT_EQ(block.find("Sales Tax:\t" + amount(po.taxAmount) + "\n") != std::string::npos, po.taxAmount != 0) << block;
+    EXPECT_NE(block.find("Open Amount:\t" + amount(po.poAmount) + "\n"), std::string::npos) << block;
+  }
+  bool grand = false;
+  for (const auto& l : lines) grand |= l.find("Grand Total Open:\t" + amount(listing.grandOpen)) != std::string::npos;
+  EXPECT_TRUE(grand);
+}
+
 // The form's rules: the dates wait for a date type, the equipment for its box, "Non-Jobs Only" takes
 // the job and cost code choices back to All and shuts them; OK stores the date type. "Load Defaults"
 // on the owner's locked landscape format unlocks it, blanks the orientation and keeps its picked

@@ -494,7 +494,12 @@ TEST_F(Windows, TheOlderFormTotalsItsShipping) {
 }
 
 TEST_F(Windows, APackingSlipReceivesStock) {
-  newPO({itemLine("BOLT", "2", "24", 30)});
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  // the PO's tax and freight: the tax shown as it stands, both in the total
+  change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) {
+    r.TaxAmount = dec("4.80");
+    r.FreightAmount = dec("7");
+  });
   INLocRecord loc;
   loc.LocationID = "YARD";
   loc.Description = "Back yard";
@@ -520,6 +525,12 @@ TEST_F(Windows, APackingSlipReceivesStock) {
         d.press("?OK");
       });
       EXPECT_NE(r.text("?POM:PreTaxAmount").find("60.00"), std::string::npos);
+      auto figure = [&r](const char* eq) {
+        const std::string t = rt::clip(r.text(eq));
+        return t.substr(std::min(t.size(), t.find_first_not_of(' ')));
+      };
+      EXPECT_EQ(figure("?POM:TaxAmount"), "4.80") << "the tax, not the freight";
+      EXPECT_EQ(figure("?POM:POAmount"), "71.80") << "the subtotal with the tax and the freight";
       EXPECT_TRUE(r.hidden("?POM:DeliveryDateRow")) << "a date the company does not use";
       // "&More": the vendor's address block, its blank lines left out; the fax line ends without a
       // line break, so a contact follows after one empty line
@@ -560,6 +571,9 @@ TEST_F(Windows, APackingSlipReceivesStock) {
   EXPECT_EQ(onHand("BOLT"), dec("12"));
   EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec("12"));
   EXPECT_EQ(stored().onOrder["BOLT"], dec("12"));
+  POMasterRecord saved;
+  ASSERT_TRUE(po::readPO(id, saved));
+  EXPECT_EQ(Decimal(saved.POAmount), dec("71.80")) << "OK stores the total the window showed";
   // the receipt: 12 bolts, priced as the line prices them, 30.00 a box
   const auto receipts = all<INPurchRecord>("INPurch");
   ASSERT_EQ(receipts.size(), 1u);
@@ -686,14 +700,94 @@ TEST_F(Windows, APackingSlipOpenedToLookOnly) {
 TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "2", 50), itemLine("PIPE", "2", "2", 40)});
   const auto lines = po::linesOf(id);
+  EQHeaderRecord loader;
+  loader.EquipmentID = "EQ1";
+  loader.Description = "Loader";
+  put("EQHeader", loader);
+  EQCodeRecord fuel;
+  fuel.CategoryID = "FUEL";
+  fuel.Description = "Fuel";
+  put("EQCode", fuel);
+  // where a line is charged: both texts blank when its account, budget line or cost category is not on file
+  auto charged = [](const char* type, const char* id, const char* code) {
+    PODetailRecord l;
+    l.DetailType = type;
+    if (std::string(type) == "Job") {
+      l.JobID = id;
+      l.CostCode = code;
+    } else if (std::string(type) == "Equipment") {
+      l.EquipmentID = id;
+      l.CostCategory = code;
+    } else {
+      l.Account = id;
+    }
+    l.QtyOrdered = dec("1");
+    return l;
+  };
+  const struct {
+    PODetailRecord line;
+    const char *first, *second;
+  } charges[] = {
+      {lines[0], "Job 1001 (Job 1001)", "Cost Code 010100L ("},
+      {charged("Job", "1001", "999999L"), "", ""},
+      {charged("G/L Account", "5000", ""), "Account 5000 (Materials)", ""},
+      {charged("G/L Account", "5999", ""), "", ""},
+      {charged("Equipment", "EQ1", "FUEL"), "Equipment EQ1 (Loader)", "Cost Category FUEL (Fuel)"},
+      {charged("Equipment", "EQ1", "OIL"), "", ""},
+  };
+  for (const auto& c : charges) {
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+      EXPECT_EQ(d.text("?Distribution1"), c.first);
+      EXPECT_EQ(d.text("?Distribution2").rfind(c.second, 0), 0u) << d.text("?Distribution2");
+      EXPECT_EQ(d.text("?Distribution2").empty(), !*c.second) << d.text("?Distribution2");
+      EXPECT_FALSE(d.hidden("?DistributionRow"));
+      EXPECT_TRUE(d.hidden("?LocationRow"));
+      EXPECT_TRUE(d.hidden("?SerialGroup")) << "a line not of stock takes no serial numbers";
+      d.press("?Cancel");
+    });
+    POD = c.line;
+    ui::GlobalRequest = ui::ChangeRecord;
+    ReconcilePODetail1();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << c.first;
+  }
+
+  // more units than one take a list; an empty entry adds nothing; back to one unit, the first listed
+  // number stays in the entry and the list is emptied
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
-    EXPECT_EQ(d.text("?Distribution1"), "Job 1001 (Job 1001)");
-    EXPECT_EQ(d.text("?Distribution2").rfind("Cost Code 010100L (", 0), 0u) << d.text("?Distribution2");
-    EXPECT_TRUE(d.hidden("?LocationRow"));
-    EXPECT_TRUE(d.hidden("?SerialGroup")) << "a job line takes no serial numbers";
+    d.type("?POD:QtyThisPackSlip", "2");
+    EXPECT_FALSE(d.hidden("?SerialList")) << "two units, a list of serial numbers";
+    d.press("?AddSerial");
+    EXPECT_TRUE(d.rows("?SerialList").empty()) << "nothing typed, nothing added";
+    d.type("?LOC:SerialNo", "x-1").press("?ChangeSerial");
+    EXPECT_TRUE(d.rows("?SerialList").empty()) << "nothing listed, nothing changed";
+    d.type("?LOC:SerialNo", "a-1").press("?AddSerial");
+    d.type("?LOC:SerialNo", "a-2").press("?AddSerial");
+    ASSERT_EQ(d.rows("?SerialList").size(), 2u);
+    d.type("?POD:QtyThisPackSlip", "3");
+    EXPECT_EQ(d.rows("?SerialList").size(), 2u) << "more units keep the numbers listed";
+    d.select("?SerialList", 2);
+    d.type("?POD:QtyThisPackSlip", "1");
+    EXPECT_TRUE(d.hidden("?SerialList"));
+    EXPECT_EQ(d.text("?LOC:SerialNo"), "A-2") << "the highlighted number stays in the entry";
+    d.type("?POD:QtyThisPackSlip", "2");
+    EXPECT_TRUE(d.rows("?SerialList").empty()) << "the list was emptied";
     d.press("?Cancel");
   });
-  POD = lines[0];
+  POD = lines[1];
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  // with the entry left blank, the first number listed goes into it
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    d.type("?POD:QtyThisPackSlip", "2");
+    d.type("?LOC:SerialNo", "b-1").press("?AddSerial");
+    d.type("?LOC:SerialNo", "b-2").press("?AddSerial");
+    d.type("?LOC:SerialNo", "");
+    d.type("?POD:QtyThisPackSlip", "1");
+    EXPECT_EQ(d.text("?LOC:SerialNo"), "B-1");
+    d.press("?Cancel");
+  });
+  POD = lines[1];
   ui::GlobalRequest = ui::ChangeRecord;
   ReconcilePODetail1();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
@@ -715,6 +809,73 @@ TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
   ASSERT_EQ(serials.size(), 1u);
   EXPECT_EQ(serials[0].SerialNo.str(), "SN-1");
   EXPECT_EQ(onHand("PIPE"), dec("1"));
+
+  // reopened while the slip is open: one unit more than the slip brought takes one entry
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    EXPECT_TRUE(d.hidden("?SerialList")) << "nothing more yet";
+    d.type("?POD:QtyThisPackSlip", "2");
+    EXPECT_TRUE(d.hidden("?SerialList")) << "one unit more, one serial number entry";
+    EXPECT_FALSE(d.hidden("?LOC:SerialNo"));
+    d.type("?LOC:SerialNo", "sn-2");
+    d.press("?OK");
+  });
+  POD = po::linesOf(id)[1];
+  POD.QtyThisPackSlip = dec("1");
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 2u);
+  EXPECT_EQ(onHand("PIPE"), dec("2"));
+}
+
+// A location or area typed that is not on file opens its list: without a choice the typed one
+// stays to be corrected; the one chosen is where the stock goes, the area one of the location's own.
+TEST_F(Windows, ALocationOrAreaNotOnFileIsChosenFromItsList) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  uint32_t record = 100;
+  for (const char* where : {"YARD|B1", "YARD|B2", "MAIN|B2"}) {
+    const std::string w(where);
+    INBinRecord bin;
+    bin.LocationID = w.substr(0, 4);
+    bin.BinID = w.substr(5);
+    bin.RecordID = ++record;
+    put("INBin", bin);
+  }
+  INLocRecord yard;
+  yard.LocationID = "YARD";
+  yard.Description = "Back yard";
+  put("INLoc", yard);
+  auto pick = [](ui::Screen& list, const std::string& id) {
+    const auto rows = list.rows("?Browse:1");
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rt::clip(rows[i][0]) == id) list.select("?Browse:1", int(i + 1));
+    list.press("?Select");
+  };
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    drv.onOpen("Select a Location", [](ui::Screen& l) { l.press("?Close"); });
+    d.type("?POD:LocationID", "nope");
+    EXPECT_EQ(d.text("?POD:LocationID"), "NOPE") << "no choice: the typed location stays";
+    drv.onOpen("Select a Location", [&](ui::Screen& l) { pick(l, "YARD"); });
+    d.type("?POD:LocationID", "nope2");
+    EXPECT_EQ(d.text("?POD:LocationID"), "YARD");
+    EXPECT_EQ(d.text("?LocDescription"), "Back yard");
+    drv.onOpen("Select an Area", [&](ui::Screen& b) {
+      std::vector<std::string> areas;
+      for (const auto& r : b.rows("?Browse:1")) areas.push_back(rt::clip(r[0]));
+      EXPECT_EQ(areas, (std::vector<std::string>{"B1", "B2"})) << "the areas of the location";
+      pick(b, "B2");
+    });
+    d.type("?POD:BinID", "nope");
+    EXPECT_EQ(d.text("?POD:BinID"), "B2");
+    d.type("?POD:QtyThisPackSlip", "1");
+    d.press("?OK");
+  });
+  POD = po::linesOf(id)[0];
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec("12"));
+  EXPECT_EQ(binStock("BOLT", "MAIN", "B2"), dec("0"));
 }
 
 // A line received goes to its own location and area, or the item's default for what it leaves

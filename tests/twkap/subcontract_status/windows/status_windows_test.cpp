@@ -274,6 +274,17 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   });
   twkap::BrowseAPSubRev();
   for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  // the list opened to look at opens no review
+  ui::Driver look;
+  look.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    const size_t opened = look.opened().size();
+    s.press("?Change");
+    EXPECT_EQ(look.opened().size(), opened) << "no review opens";
+    s.press("?Close");
+  });
+  GlobalRequest = 6;
+  twkap::BrowseAPSubRev();
 
   // Each figure in its own field and each invoice's in its own column: 200S with 150.00 of its
   // retention released (100.00 of the release selected for payment) and a second invoice of
@@ -338,6 +349,14 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   JCC = costLine("300S");
   GlobalRequest = 2;
   twkap::UpdateAPSubRev();
+  // OK of the review answers completed; opened to look at, its title says so and OK answers cancelled
+  for (const int req : {2, 6}) {
+    review.onOpen(req == 2 ? "Subcontract Review" : "View Record", [](ui::Screen& f) { f.press("?OK"); });
+    JCC = costLine("200S");
+    GlobalRequest = uint8_t(req);
+    twkap::UpdateAPSubRev();
+    EXPECT_EQ(GlobalResponse, req == 2 ? 1 : 2) << req;
+  }
   for (const auto& f : review.failures()) ADD_FAILURE() << f;
 
   // the form refuses an insert
