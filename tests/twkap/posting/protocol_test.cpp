@@ -13,6 +13,7 @@
 #include "rt/ini.h"
 #include "twkap/posting/posting_services.h"
 #include "twkap/posting/process_owner.h"
+#include "twkap/shared/presence.h"
 #include "suite/posting_services.h"
 
 namespace posting_test {
@@ -120,6 +121,7 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
         EXPECT_TRUE(r.texts.empty());
         EXPECT_EQ(netUserOf("ANN").Activity.str(), PostingProtocol::activity(c.op));
         EXPECT_EQ(netUserOf("ANN").ProcessID, me.pid);
+        EXPECT_TRUE(markHeld(me.presenceMark())) << "the mark that tells other workstations the posting is alive";
         EXPECT_EQ(rt::getIni(dir_ / "NetNotify.ini", "C1", "Posting Alert", "x"), "0");
       }
     }
@@ -129,6 +131,9 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
     }
     if (std::string(c.name).starts_with("a process") || std::string(c.name).starts_with("another workstation's")) {
       EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
+    }
+    if (std::string(c.name) == "another company") {
+      EXPECT_EQ(netUserOf("BOB").Activity.str(), "posting A/P Invoices") << "another company's posting is left as it is";
     }
   }
 }
