@@ -13,6 +13,7 @@
 #include "rt/ini.h"
 #include "twkap/posting/posting_services.h"
 #include "twkap/posting/process_owner.h"
+#include "twkap/shared/presence.h"
 #include "suite/posting_services.h"
 
 namespace posting_test {
@@ -84,6 +85,11 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
        PostOperation::InvoiceBatches, "Right now Administrator is posting A/P Checks.|You may post when they are finished."},
       {"another company", [&] { netUser("BOB", "C2", "posting A/P Invoices", me.host, me.pid, me.start); },
        PostOperation::InvoiceBatches, ""},
+      {"another company's process that has ended",
+       [&] { netUser("BOB", "C2", "posting A/P Invoices", me.host, endedProcess(), "1"); }, PostOperation::InvoiceBatches, ""},
+      // a user the company no longer keeps is named by the user's id
+      {"a user not on file", [&] { netUser("ZED", "C1", "posting A/P Checks", me.host, me.pid, me.start); },
+       PostOperation::InvoiceBatches, "Right now ZED is posting A/P Checks.|You may post when they are finished."},
       // this user's own rows: one no posting wrote, and one this very process wrote
       {"this user's row written by no posting", [&] { netUser("ANN", "C1", "posting A/P Invoices", "", 0); },
        PostOperation::InvoiceBatches, ""},
@@ -120,17 +126,39 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
         EXPECT_TRUE(r.texts.empty());
         EXPECT_EQ(netUserOf("ANN").Activity.str(), PostingProtocol::activity(c.op));
         EXPECT_EQ(netUserOf("ANN").ProcessID, me.pid);
+        EXPECT_TRUE(markHeld(me.presenceMark())) << "the mark that tells other workstations the posting is alive";
         EXPECT_EQ(rt::getIni(dir_ / "NetNotify.ini", "C1", "Posting Alert", "x"), "0");
       }
     }
     if (!*c.message) {
       EXPECT_EQ(netUserOf("ANN").Activity.str(), "");   // cleared by the end of the posting
       EXPECT_EQ(netUserOf("ANN").Status, 0);
+      EXPECT_EQ(netUserOf("ANN").Host.str(), "");   // at rest: no owner
+      EXPECT_EQ(netUserOf("ANN").ProcessID, 0);
     }
     if (std::string(c.name).starts_with("a process") || std::string(c.name).starts_with("another workstation's")) {
       EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
     }
+    if (std::string(c.name).starts_with("another company")) {
+      EXPECT_EQ(netUserOf("BOB").Activity.str(), "posting A/P Invoices") << "another company's posting is left as it is";
+    }
   }
+  // A company without a folder for the suite's notices has no posting alert to turn off: nothing is
+  // written in the folder the program was started in.
+  const std::string control = ControlPath.str();
+  const std::filesystem::path started = std::filesystem::current_path(), elsewhere = dir_ / "started-here";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::current_path(elsewhere);
+  ControlPath = "";
+  db_.RemoveFile("NetUser");
+  {
+    Recorder r;
+    PostingProtocol p(PostOperation::InvoiceBatches, r);
+    EXPECT_TRUE(p.begin());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  ControlPath = control;
+  std::filesystem::current_path(started);
 }
 
 TEST_F(PostingCompany, TheRightToPostIsCheckedByEveryOperation) {

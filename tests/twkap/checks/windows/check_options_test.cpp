@@ -420,6 +420,13 @@ TEST_F(Options, PostingAdviceTellsTheOtherUsersAndIsTakenBackOnClosing) {
   ASSERT_EQ(bobs.Open(path()), db::Level::Benign);
   ASSERT_EQ(bobs.HoldPresence(userPresenceMark("BOB", CompanyID.str())), db::Level::Benign);
   selected({.vendor = 1}, {{40000}});
+  AdvisePosting = 0;   // without advice nobody is told
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(netRow("BOB").AdviceNotice, 0);
+    EXPECT_NE(postingAlert(), "1");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
   AdvisePosting = 1;
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_EQ(netRow("ANN").Status, 1);
