@@ -220,6 +220,16 @@ TEST_F(AgingLedger, EachNameOfTheDesignedFormReadsItsOwnFigureAndRecord) {
   }
   posted({.vendor = 3, .approved = 20000, .due = -100, .retention = 2000, .discount = 300, .discountExpires = 10});
   posted({.vendor = 3, .approved = 5001, .due = 5});
+  // an invoice of two jobs: its second line reads the budget of its own job, not the first line's
+  const uint32_t twoJobs = posted({.vendor = 1, .approved = 5000, .due = -20, .job = "J1", .secondLine = 2000, .secondJob = "J2"});
+  {
+    db::Buffer<twkap::JCCostRecord> b("JCCost");
+    db::Access<twkap::JCCostRecord> a(b);
+    b.RecordID = "J2-100M";
+    ASSERT_EQ(a.TryFetch(twkap::JCCostRecord::KeyRecordID), db::Level::Benign);
+    b.Description = "Second job";
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
   const an::AgingFormRows rows = an::agingFormRows(kToday);
   struct Company {
     std::string was = CompanyName.str();
@@ -262,9 +272,10 @@ TEST_F(AgingLedger, EachNameOfTheDesignedFormReadsItsOwnFigureAndRecord) {
   EXPECT_EQ(budgetLine[untyped], "General");
   EXPECT_EQ(budgetLine[typed["M"]], "Material");
   EXPECT_EQ(budgetLine[typed["X"]], "General");
+  EXPECT_EQ(budgetLine[twoJobs], "GeneralSecond job");
   size_t withBudget = 0;
   for (const auto& [id, text] : budgetLine) withBudget += !text.empty();
-  EXPECT_EQ(withBudget, 3u) << "only the job's lines read a budget line";
+  EXPECT_EQ(withBudget, 4u) << "only the job's lines read a budget line";
 }
 
 }  // namespace
