@@ -822,7 +822,8 @@ TEST_F(ImportWindows, TheExportLeavesOutAnInvoicePaidByCheckAndSaysSo) {
 }
 
 // A link as the export's file is refused before anything is asked and what it points to is left as
-// it was; the file written with "Preview File" checked is opened, not announced.
+// it was; a file that cannot be written is told as a failure; the file written with "Preview File"
+// checked is opened, not announced.
 TEST_F(ImportWindows, TheExportRefusesALinkAndOpensTheFileItWrites) {
   ASSERT_NO_FATAL_FAILURE(entered("R-1", "12.00"));
   const std::string target = file("target.csv", "kept as it was\r\n");
@@ -842,6 +843,14 @@ TEST_F(ImportWindows, TheExportRefusesALinkAndOpensTheFileItWrites) {
       EXPECT_TRUE(shownText("|Export Failed|"));
       EXPECT_FALSE(shownText("|Replace File|")) << "refused before anything is asked";
       EXPECT_EQ(text(target), "kept as it was\r\n");
+      EXPECT_TRUE(drv.openedDocuments().empty());
+      // a file that cannot be written (its folder is not there) is told as a failure, nothing opened
+      x.type("?ExportFilename", (dir() / "no such folder" / "out.csv").string());
+      const std::size_t before = drv.shown().size();
+      drv.answer(1);   // "Export Failed"
+      x.press("?Proceed");
+      ASSERT_EQ(drv.shown().size(), before + 1);
+      EXPECT_NE(drv.shown()[before].find("|Export Failed|"), std::string::npos) << drv.shown()[before];
       EXPECT_TRUE(drv.openedDocuments().empty());
       x.type("?ExportFilename", path);   // "Preview File" left checked
       x.press("?Proceed");
