@@ -222,6 +222,10 @@ TEST(FileReading, MalformedFilesNameLineAndField) {
   Read r = read("H,x,A,2/30/2024,5x\n");
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.rows[0].errors.size(), 3u);
+  // Blanks after a text are not counted against its length.
+  EXPECT_EQ(allErrors(read("H,1," + std::string(30, 'N') + "   ,1/1/2024,5\n")), "");
+  // A text of no limit holds any length.
+  EXPECT_EQ(allErrors(read(std::string(300, 'M') + "\n", {}, {{"", {{"Memo", FieldKind::Text}}}})), "");
 }
 
 // Which lines become rows: blank lines between records are passed over in every format, a blank line
@@ -246,6 +250,7 @@ TEST(FileReading, WhichLinesBecomeRows) {
        "1:000042,INV-77|3:000043,INV-78|", ""},
       {"comma, a blank line inside quotes", "D,1,\"two\n\nlines\"\nD,2,x\n", comma, invoiceLayouts(),
        "1:D,1,two\n\nlines|4:D,2,x|", ""},
+      {"comma, a carriage return alone inside quotes", "D,1,\"two\rlines\"\r\n", comma, invoiceLayouts(), "1:D,1,two\nlines|", ""},
       {"comma, the last line without its end", "D,1,a\r\nD,2,b", comma, invoiceLayouts(), "1:D,1,a|2:D,2,b|", ""},
       {"tab, blank lines around", "\nD\t1\ta\n \n", tab, invoiceLayouts(), "2:D,1,a|", ""},
       {"a line no text inside quotes", "H,1,A,1/1/2024,5\nD,1,\"two\nCaf\xE9\"\nD,2,x\n", utf8, invoiceLayouts(),
@@ -301,6 +306,14 @@ TEST(FileReading, ANulByteRefusesItsRecord) {
     EXPECT_TRUE(r.rows[2].ok());
     EXPECT_EQ(allErrors(r), "2: Invoice Number holds a NUL character (byte 0) after \"NUL\"; a field cannot keep it. Remove it from the file.\n");
   }
+  // A NUL in an amount is named once, as a NUL, not as a number too; one in a field the layout
+  // passes over is no fault.
+  EXPECT_EQ(allErrors(read("H,1,A,1/1/2024,5" + std::string(1, '\0') + "\n")),
+            "1: Total Amount holds a NUL character (byte 0) after \"5\"; a field cannot keep it. Remove it from the file.\n");
+  const std::vector<RecordLayout> skipping{{"", {{"Vendor ID", FieldKind::Id, 6}, {"Unused", FieldKind::Skip, 4}}}};
+  Read skipped = read("1," + nul + "\n", {}, skipping);
+  ASSERT_EQ(skipped.rows.size(), 1u);
+  EXPECT_EQ(allErrors(skipped), "");
 }
 
 TEST(FileReading, EncodingsAndFiles) {

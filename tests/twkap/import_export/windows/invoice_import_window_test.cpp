@@ -821,4 +821,49 @@ TEST_F(ImportWindows, TheExportLeavesOutAnInvoicePaidByCheckAndSaysSo) {
   EXPECT_EQ(text.find("P-1"), std::string::npos) << text;
 }
 
+// A link as the export's file is refused before anything is asked and what it points to is left as
+// it was; a file that cannot be written is told as a failure; the file written with "Preview File"
+// checked is opened, not announced.
+TEST_F(ImportWindows, TheExportRefusesALinkAndOpensTheFileItWrites) {
+  ASSERT_NO_FATAL_FAILURE(entered("R-1", "12.00"));
+  const std::string target = file("target.csv", "kept as it was\r\n");
+  const std::string link = (dir() / "link.csv").string();
+  std::filesystem::create_symlink(target, link);
+  const std::string path = (dir() / "out.csv").string();
+  const auto text = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+      x.type("?ExportFilename", link);
+      drv.answer(1);   // "Export Failed"
+      x.press("?Proceed");
+      EXPECT_TRUE(shownText("|Export Failed|"));
+      EXPECT_FALSE(shownText("|Replace File|")) << "refused before anything is asked";
+      EXPECT_EQ(text(target), "kept as it was\r\n");
+      EXPECT_TRUE(drv.openedDocuments().empty());
+      // a file that cannot be written (its folder is not there) is told as a failure, nothing opened
+      x.type("?ExportFilename", (dir() / "no such folder" / "out.csv").string());
+      const std::size_t before = drv.shown().size();
+      drv.answer(1);   // "Export Failed"
+      x.press("?Proceed");
+      ASSERT_EQ(drv.shown().size(), before + 1);
+      EXPECT_NE(drv.shown()[before].find("|Export Failed|"), std::string::npos) << drv.shown()[before];
+      EXPECT_TRUE(drv.openedDocuments().empty());
+      x.type("?ExportFilename", path);   // "Preview File" left checked
+      x.press("?Proceed");
+      EXPECT_EQ(drv.openedDocuments(), std::vector<std::string>{path});
+      EXPECT_FALSE(shownText("Export Process Complete"));
+      EXPECT_NE(text(path).find("R-1"), std::string::npos) << text(path);
+      x.press("?Cancel");
+    });
+    list.press("?EXPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+}
+
 }  // namespace
