@@ -150,10 +150,49 @@ TEST_F(Windows, AddingChangingAndOrderingBatches) {
     s.select("?BROWSE:1", 2);
     s.press("?MOVEDOWN");
     EXPECT_EQ(s.cell("?BROWSE:1", 3, 4), "Weekly");
+    // Change opens the highlighted batch as it is on file
+    s.select("?BROWSE:1", 3);
+    drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APB:Description"), "Weekly");
+      f.type("?APB:Description", "Weekly bills");
+      f.press("?OK");
+    });
+    s.press("?CHANGE:3");
+    EXPECT_EQ(s.cell("?BROWSE:1", 3, 4), "Weekly bills");
     s.close();
   });
   BrowseAPBatch();
   EXPECT_EQ(storedBatch(4).UserID.str(), "ADM");
+  EXPECT_EQ(storedBatch(1).Description.str(), "Weekly bills");
+}
+
+// The highlighted invoice's line says how a prepaid one was paid, and nothing for an open one; its
+// row's status says the same.
+TEST_F(Windows, APrepaidInvoiceSaysHowItWasPaid) {
+  auto card = invoice(4, 2, d(1, 16, 2025));
+  card.PrePaid = 2;
+  card.CheckingAccount = "2100";
+  put("APInvB", card);
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    s.select("?LIST", 1);
+    EXPECT_EQ(s.text("?LOC:PayDescription"), "") << "an open invoice";
+    s.select("?BROWSE:1", 2);
+    s.select("?LIST", 1);
+    EXPECT_EQ(s.cell("?LIST", 1, 10), "Card*");
+    EXPECT_EQ(s.text("?LOC:PayDescription").rfind("* Prepaid, Credit Card Account (2100)", 0), 0u) << s.text("?LOC:PayDescription");
+    s.close();
+  });
+  BrowseAPBatch();
+}
+
+// Opened to view, the list offers no Add, Change or Delete, of batches or of invoices.
+TEST_F(Windows, OpenedToViewTheListOffersNoChanges) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    for (const char* b : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?INSERT", "?CHANGE", "?DELETE"}) EXPECT_TRUE(s.hidden(b)) << b;
+    s.close();
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  BrowseAPBatch();
 }
 
 TEST_F(Windows, TaggingPostingAndTheInUseMarks) {

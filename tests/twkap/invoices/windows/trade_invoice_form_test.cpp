@@ -288,6 +288,12 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
   for (bool save : {false, true}) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 5);
+      drv.onOpen("Note", [](ui::Screen& n) {   // cancelled: no note is added
+        n.type("?NOTE:Heading", "Never kept");
+        n.press("?Cancel");
+      });
+      f.press("?INSERT:NOTE");
+      EXPECT_TRUE(f.rows("?NoteList").empty()) << "a cancelled note was added";
       drv.onOpen("Note", [](ui::Screen& n) {
         n.type("?NOTE:Heading", "Disputed");
         n.type("?NOTE:Note", "Two boxes short");
