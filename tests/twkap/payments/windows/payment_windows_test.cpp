@@ -1339,6 +1339,26 @@ TEST_F(Windows, InvoiceVoidingForOneInvoice) {
   EXPECT_EQ(stored(a).Voided, 0) << "an invoice the list did not show was voided";
 }
 
+// A user who may not select invoices for payment is told so as the selection is asked for, and its
+// window never opens.
+TEST_F(Windows, AUserWhoMayNotSelectPaymentsIsToldSoAndTheWindowDoesNotOpen) {
+  posted({}, {{10000}});
+  {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    b.UserID = "BOB";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    b.PostAPInvoices = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  UserID = "BOB";
+  drv.answer(1);   // "Access Denied"
+  APPaySelect();
+  EXPECT_TRUE(said("message|Access Denied|This user is not allowed to select Accounts Payable Invoices for payment."))
+      << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(drv.opened().empty()) << ::testing::PrintToString(drv.opened());
+}
+
 // The void lists of the menu ask each void right before a form opens or anything is written, for a
 // user who may post but not void; the rules behind them ask again.
 TEST_F(Windows, TheVoidListsAskTheirVoidRights) {
