@@ -1107,6 +1107,53 @@ TEST_F(Windows, TheVoidFormRefusesAnUnknownVendorAndAMismatchedCheck) {
   EXPECT_TRUE(all<APVoidRecord>("APVoid").empty());
 }
 
+// OK on a check the rules refuse to queue says why, titled by the refusal, and the form stays open:
+// a check whose void waits already, and one whose ledger credit was changed after it was chosen.
+TEST_F(Windows, TheVoidFormSaysWhyOkIsRefusedAndStaysOpen) {
+  const struct {
+    const char* what;
+    const char* check;
+    bool queuedBefore;      // its void queued before the form opens
+    bool ledgerChanged;     // its ledger credit changed once it is chosen
+    const char* title;
+    const char* text;
+    const char* icon;
+    size_t queued;          // voids on file afterwards
+  } cases[] = {
+      {"already being voided", "7001", true, false, "Already Being Voided.", "This check is already being voided.", "Information", 1},
+      {"its ledger changed since it was chosen", "7002", false, true, "Auto Void Not Available!",
+       "The amount stored in the General Ledger for this check", "Exclamation", 1},
+  };
+  paidByCheck(1, 1, 25000, "7001");
+  paidByCheck(2, 2, 15000, "7002");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.queuedBefore) queueListedVoid(c.check == std::string("7001") ? 1 : 2, c.check, "R");
+    drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+      drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+        f.type("?APVD:VendorID", c.check == std::string("7001") ? "1" : "2");
+        ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
+        f.select("?AVQCheckNo", 1);
+        ASSERT_FALSE(f.rows("?LIST").empty()) << "the check chosen";
+        if (c.ledgerChanged) setCheckCredit(c.check, 14999);
+        drv.answer(1);   // the refusal
+        f.press("?OK");
+        EXPECT_TRUE(said(std::string("message|") + c.title + "|" + c.text)) << ::testing::PrintToString(drv.shown());
+        const auto icons = drv.messageIcons();
+        EXPECT_NE(std::find(icons.begin(), icons.end(), std::string(c.title) + "|" + c.icon), icons.end())
+            << ::testing::PrintToString(icons);
+        EXPECT_FALSE(f.rows("?LIST").empty()) << "the form stays, its check chosen";
+        f.press("?Cancel");
+      });
+      s.press("?INSERT:2");
+      drv.answer("&Yes");   // "Voids Not Posted": left waiting
+      s.close();
+    });
+    BrowseAPVoid();
+    EXPECT_EQ(all<APVoidRecord>("APVoid").size(), c.queued);
+  }
+}
+
 TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
   // vendor 1's invoices paid by hand checks 7002 and 7001 and by card, posted and queued for voiding
   for (const char* check : {"7002", "7001", "Card"}) {
