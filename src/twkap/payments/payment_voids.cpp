@@ -126,7 +126,9 @@ CheckDetail checkDetail(const CheckVoid& c) {
     while (g.acc.TryNext() == db::Level::Benign) {
       const GLTransRecord& t = g.buf.rec();
       const std::string source = rt::clip(t.SourceCode.str());
-      if (source != kSourcePayables) continue;
+      // the check's own rows and the reversing rows of a void of one of its numbers (a part voided
+      // before the others were paid nets out)
+      if (source != kSourcePayables && source != kSourcePayablesVoid) continue;
       if (t.VendorID != c.vendorId) continue;
       if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
       const long long amount = t.DebitCredit == "C" ? cents(t.Amount) : -cents(t.Amount);

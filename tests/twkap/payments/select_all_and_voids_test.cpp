@@ -829,6 +829,21 @@ TEST_F(Voids, AVoidOfAPlainNumberTakesBackThatNumberAlone) {
   EXPECT_EQ(cents(stored(part).Payments), 10000) << "the part paid after the void was queued: still paid";
   EXPECT_EQ(payablesOpenCents(stored(part)), 0);
   booksAgree("a check of one number voided");
+  // the part paid after it is a check of its own to void: the ledger rows of the voided number
+  // and of its void net out, and what the ledger holds agrees with what the part paid
+  const auto left = pay::voidableChecks(1);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].checkNumber, "8301:1");
+  const pay::CheckDetail d = pay::checkDetail(left[0]);
+  EXPECT_EQ(d.net, 10000);
+  EXPECT_EQ(d.ledgerNet, 10000);
+  EXPECT_TRUE(d.agrees());
+  queueListedVoid(1, "8301:1", "R");
+  const PostingResult again = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(again.posted) << again.problem;
+  EXPECT_EQ(cents(stored(part).Payments), 0) << "the part voided in its turn";
+  EXPECT_EQ(payablesOpenCents(stored(part)), 10000);
+  booksAgree("the part voided");
 }
 
 // A check run paying more invoices than a stub holds prints one check, the invoices beyond its stub

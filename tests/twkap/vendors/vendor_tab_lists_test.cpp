@@ -5,6 +5,7 @@
 #include "twkap/vendors/vendor_tab_lists.h"
 #include "twkap/vendors/vendor_logic.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace twkap;
@@ -124,6 +125,14 @@ TEST_F(VendorTabListStore, ARemitToAddressIsDeletedOnlyWithTheTabsRight) {
   EXPECT_EQ(shown[0].title, "Access Denied");
   EXPECT_FALSE(all<ARShipToRecord>("ARShipTo").empty()) << "the address stays";
   UserID = "ABC";
+  // a delete the store refuses is reported as not done, and the address stays
+  shown.clear();
+  const db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char*) { return file != "ARShipTo"; });
+  const bool refusedDelete = deleteRemitTo(a, "");
+  db::setWriteProbe(was);
+  EXPECT_FALSE(refusedDelete);
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto& m) { return m.title == "Remit-To Address Not Deleted"; }));
+  EXPECT_FALSE(all<ARShipToRecord>("ARShipTo").empty()) << "the address stays";
   EXPECT_TRUE(deleteRemitTo(a, "")) << "with the tab's right it goes";
   EXPECT_TRUE(all<ARShipToRecord>("ARShipTo").empty());
 }

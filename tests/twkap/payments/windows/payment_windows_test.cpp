@@ -1107,6 +1107,53 @@ TEST_F(Windows, TheVoidFormRefusesAnUnknownVendorAndAMismatchedCheck) {
   EXPECT_TRUE(all<APVoidRecord>("APVoid").empty());
 }
 
+// OK on a check the rules refuse to queue says why, titled by the refusal, and the form stays open:
+// a check whose void waits already, and one whose ledger credit was changed after it was chosen.
+TEST_F(Windows, TheVoidFormSaysWhyOkIsRefusedAndStaysOpen) {
+  const struct {
+    const char* what;
+    const char* check;
+    bool queuedBefore;      // its void queued before the form opens
+    bool ledgerChanged;     // its ledger credit changed once it is chosen
+    const char* title;
+    const char* text;
+    const char* icon;
+    size_t queued;          // voids on file afterwards
+  } cases[] = {
+      {"already being voided", "7001", true, false, "Already Being Voided.", "This check is already being voided.", "Information", 1},
+      {"its ledger changed since it was chosen", "7002", false, true, "Auto Void Not Available!",
+       "The amount stored in the General Ledger for this check", "Exclamation", 1},
+  };
+  paidByCheck(1, 1, 25000, "7001");
+  paidByCheck(2, 2, 15000, "7002");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.queuedBefore) queueListedVoid(c.check == std::string("7001") ? 1 : 2, c.check, "R");
+    drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+      drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+        f.type("?APVD:VendorID", c.check == std::string("7001") ? "1" : "2");
+        ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
+        f.select("?AVQCheckNo", 1);
+        ASSERT_FALSE(f.rows("?LIST").empty()) << "the check chosen";
+        if (c.ledgerChanged) setCheckCredit(c.check, 14999);
+        drv.answer(1);   // the refusal
+        f.press("?OK");
+        EXPECT_TRUE(said(std::string("message|") + c.title + "|" + c.text)) << ::testing::PrintToString(drv.shown());
+        const auto icons = drv.messageIcons();
+        EXPECT_NE(std::find(icons.begin(), icons.end(), std::string(c.title) + "|" + c.icon), icons.end())
+            << ::testing::PrintToString(icons);
+        EXPECT_FALSE(f.rows("?LIST").empty()) << "the form stays, its check chosen";
+        f.press("?Cancel");
+      });
+      s.press("?INSERT:2");
+      drv.answer("&Yes");   // "Voids Not Posted": left waiting
+      s.close();
+    });
+    BrowseAPVoid();
+    EXPECT_EQ(all<APVoidRecord>("APVoid").size(), c.queued);
+  }
+}
+
 TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
   // vendor 1's invoices paid by hand checks 7002 and 7001 and by card, posted and queued for voiding
   for (const char* check : {"7002", "7001", "Card"}) {
@@ -1337,6 +1384,26 @@ TEST_F(Windows, InvoiceVoidingForOneInvoice) {
   GlobalReportLimit = 0;
   EXPECT_EQ(stored(b).Voided, 1);
   EXPECT_EQ(stored(a).Voided, 0) << "an invoice the list did not show was voided";
+}
+
+// A user who may not select invoices for payment is told so as the selection is asked for, and its
+// window never opens.
+TEST_F(Windows, AUserWhoMayNotSelectPaymentsIsToldSoAndTheWindowDoesNotOpen) {
+  posted({}, {{10000}});
+  {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    b.UserID = "BOB";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    b.PostAPInvoices = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  UserID = "BOB";
+  drv.answer(1);   // "Access Denied"
+  APPaySelect();
+  EXPECT_TRUE(said("message|Access Denied|This user is not allowed to select Accounts Payable Invoices for payment."))
+      << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(drv.opened().empty()) << ::testing::PrintToString(drv.opened());
 }
 
 // The void lists of the menu ask each void right before a form opens or anything is written, for a

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "company_builder.h"
@@ -16,6 +17,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "suite/textcase.h"
 #include "suite/vendor_services/windows/desktop.h"
@@ -768,6 +770,39 @@ TEST_F(Windows, ClosingFromInvoiceEntryFillsTheVendorColours) {
     EXPECT_EQ(vendorColors().size(), c.colourRows) << "the active vendor and the closing blank row";
   }
   clearVendorColors();
+}
+
+// The vendor's own small forms (a note, a phone number, a contact, an expiration) take no record of a
+// vendor not on file (never saved, or deleted at another station): OK is refused, the form stays.
+TEST_F(Windows, TheVendorsSmallFormsTakeNoRecordOfAVendorNotOnFile) {
+  const struct {
+    const char* what;
+    std::function<void()> run;   // the form opened to add a record of vendor 18
+    const char* field;
+    std::function<size_t()> records;
+  } cases[] = {
+      {"a note", [] { NOTE.clear(); NOTE.VendorID = 18; UpdateVendorNote(); }, "?NOTE:Heading",
+       [] { return all<NotesRecord>("Notes").size(); }},
+      {"a phone number", [] { PHO.clear(); PHO.VendorID = 18; UPDATEPHONE(); }, "?PHO:Number",
+       [] { return all<PhoneRecord>("Phone").size(); }},
+      {"a contact", [] { CON.clear(); CON.VendorID = 18; UPDATECONTACT(); }, "?CON:LastName",
+       [] { return all<ContactRecord>("Contact").size(); }},
+      {"an expiration", [] { EXP.clear(); EXP.VendorID = 18; UPDATEEXPIRE(); }, "?EXP:Document",
+       [] { return all<ExpireRecord>("Expire").size(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    twkap::GlobalRequest = InsertRecord;
+    d.onNext([&](ui::Screen& s) {
+      s.type(c.field, "Typed").press("?OK");   // refused, the form stays
+      d.answer("&Yes");                        // cancel without saving
+      s.press("?Cancel");
+    });
+    c.run();
+    EXPECT_TRUE(shownTitle("Vendor Not Saved"));
+    EXPECT_EQ(c.records(), 0u) << "nothing added";
+  }
 }
 
 }  // namespace
