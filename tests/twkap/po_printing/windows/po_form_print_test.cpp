@@ -633,18 +633,21 @@ TEST_F(FormPrint, WhereAnEmailedPOGoes) {
     uint32_t vendor;
     const char* typed;   // typed in the mail window; "" no mail window opens, nullptr its Cancel
     const char* to;      // the one message's recipient, nullptr none sent
+    bool ownPO = false;  // a batch of its own new PO, the only one not yet printed
   } cases[] = {
       {"alone, vendor without an address", false, 8, "clerk@example.com", "clerk@example.com"},
       {"alone", false, 7, "", "orders@smith-supply.example.com"},
       // after a PO alone: the batch goes to no vendor's address of that PO's
       {"batch, cancelled", true, 7, nullptr, nullptr},
       {"batch", true, 7, "buyer@example.com", "buyer@example.com"},
+      // a batch that selects one PO is still a batch: through the mail window
+      {"batch of one PO", true, 7, "one@example.com", "one@example.com", true},
   };
   size_t sent = 0;
   const uint32_t batched = order(7, {line("1", 5.0)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t id = c.batch ? batched : order(c.vendor, {line("1", 6.0)});
+    const uint32_t id = c.batch && !c.ownPO ? batched : order(c.vendor, {line("1", 6.0)});
     if (c.batch) drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) { s.press("?OK"); });
     drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.answer(std::string("Email PO (pdf)"));
