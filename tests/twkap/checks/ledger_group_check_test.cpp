@@ -250,6 +250,7 @@ TEST_F(LedgerGroupChecks, TheGroupIsKeptOnlyByTheSetUpRightAndAFreeCheckNumber) 
   g.CheckNo = "1001";
   EXPECT_EQ(twkap::setup::saveLedgerGroup(g, true), "");
   EXPECT_EQ(twkap::setup::offeredGroupCheckNumber("1000"), "1002");
+  EXPECT_EQ(twkap::setup::offeredGroupCheckNumber("9999"), "") << "an account not on file offers no number";
 }
 
 // What keeps a group or a line of it from being kept, named; a group and a line complete are kept.
