@@ -136,6 +136,10 @@ TEST_F(CheckNumbers, ANumberUsedByAnyPathIsNeverOfferedAgain) {
          c.handCheck("1001");
          c.groupCheck("1002");
        }, 1003, 5001},
+      {"a group's check a hand check already carries", [](CheckNumbers& c) {
+         c.handCheck("1001");
+         EXPECT_EQ(ledgerGroupCheck("1001", kToday), "Check number 1001 is already used on account 1000: a payment carries it.");
+       }, 1002, 5001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

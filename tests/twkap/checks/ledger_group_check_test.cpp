@@ -250,6 +250,58 @@ TEST_F(LedgerGroupChecks, TheGroupIsKeptOnlyByTheSetUpRightAndAFreeCheckNumber) 
   g.CheckNo = "1001";
   EXPECT_EQ(twkap::setup::saveLedgerGroup(g, true), "");
   EXPECT_EQ(twkap::setup::offeredGroupCheckNumber("1000"), "1002");
+  EXPECT_EQ(twkap::setup::offeredGroupCheckNumber("9999"), "") << "an account not on file offers no number";
+}
+
+// What keeps a group or a line of it from being kept, named; a group and a line complete are kept.
+// The group's check amount shown is that of its lines without a reference.
+TEST_F(LedgerGroupChecks, AnIncompleteGroupOrLineIsNamed) {
+  GLTransGroupRecord whole;
+  whole.CheckingAccount = "1000";
+  whole.CheckNo = "7002";
+  whole.CheckDate = kToday;
+  whole.PayeeName = "Hill Water Board";
+  struct GroupCase {
+    const char* what;
+    std::function<void(GLTransGroupRecord&)> change;
+    const char* problem;
+  } groups[] = {
+      {"complete", [](GLTransGroupRecord&) {}, ""},
+      {"no check number", [](GLTransGroupRecord& g) { g.CheckNo = ""; }, "Please enter the check number of the group (digits only)."},
+      {"a letter in the number", [](GLTransGroupRecord& g) { g.CheckNo = "70A2"; },
+       "Please enter the check number of the group (digits only)."},
+      {"no date", [](GLTransGroupRecord& g) { g.CheckDate = 0; }, "Please enter the date of the group's check."},
+      {"no payee", [](GLTransGroupRecord& g) { g.PayeeName = "  "; }, "Please enter the payee of the group's check."},
+      {"no account", [](GLTransGroupRecord& g) { g.CheckingAccount = ""; },
+       "Please choose the checking account the group's check is drawn on."},
+  };
+  for (const GroupCase& c : groups) {
+    GLTransGroupRecord g = whole;
+    c.change(g);
+    EXPECT_EQ(twkap::setup::ledgerGroupProblem(g), c.problem) << c.what;
+  }
+  const uint32_t id = group({0, 0, 5}, {{2, "", "Refund", 5000}, {1, "JE-1", "Ledger only", 700}, {1, "", "Meter", 250}});
+  EXPECT_EQ(twkap::setup::ledgerGroupCheckCents(id), 5250);
+  GLTransBRecord line;
+  line.GroupID = id;
+  line.TransDate = kToday;
+  line.Description = "Refund";
+  struct LineCase {
+    const char* what;
+    std::function<void(GLTransBRecord&)> change;
+    const char* problem;
+  } lines[] = {
+      {"complete", [](GLTransBRecord&) {}, ""},
+      {"no group", [](GLTransBRecord& l) { l.GroupID = 0; }, "The line's ledger check group is not on file."},
+      {"a group not on file", [id](GLTransBRecord& l) { l.GroupID = id + 1; }, "The line's ledger check group is not on file."},
+      {"no date", [](GLTransBRecord& l) { l.TransDate = 0; }, "Please enter the date of the line."},
+      {"no description", [](GLTransBRecord& l) { l.Description = " "; }, "Please enter the description of the line."},
+  };
+  for (const LineCase& c : lines) {
+    GLTransBRecord l = line;
+    c.change(l);
+    EXPECT_EQ(twkap::setup::ledgerLineProblem(l), c.problem) << c.what;
+  }
 }
 
 }  // namespace

@@ -406,6 +406,49 @@ TEST_F(InvoiceImport, AnImportedSubcontractInvoicePostsWhereAnEnteredOneDoes) {
   balanced("the imported subcontract posted");
 }
 
+// An invoice of a vendor that names its own payables accounts is imported to them, not to the
+// company's: a trade invoice to its payables account, a subcontract invoice to its subcontracts
+// payable account; with the vendor naming none and the company's subcontracts payable account blank,
+// a subcontract invoice goes to the company's other subcontracts payable account.
+TEST_F(InvoiceImport, AnImportedInvoiceTakesItsVendorsPayablesAccounts) {
+  for (const char* a : {"2010", "2060", "2070"}) {
+    GLMasterRecord own;
+    own.Account = a;
+    own.Description = "Payables of one vendor";
+    put("GLMaster", own);
+  }
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.APAccount = "2010";
+    v.SPAccount = "2060";
+  }));
+  Preview p = previewInvoices(
+      builtIn(file("own.csv", "H,1,\"SUB-OWN\",6/1/2026,,S,\"billing 9\",\"J1\",\"100M\",0,0,0,,0,\"\",500,,\"\",\"\"\r\n"
+                              "D,1,500,500,\"J1\",\"100M\",\"\",\"\",\"\",\"work\"\r\n"
+                              "H,1,\"TR-OWN\",6/1/2026,,T,\"supplies\",\"\",\"\",0,0,0,,0,\"\",70,,\"\",\"\"\r\n"
+                              "D,1,70,70,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n")),
+      1);
+  ASSERT_EQ(errorsOf(p), "");
+  ImportOutcome o = importInvoices(answers, p, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  std::map<std::string, std::string> accounts;
+  for (const auto& i : batchInvoices(1)) accounts[i.InvoiceNo.str()] = rt::clip(i.APAccount.str());
+  EXPECT_EQ(accounts["TR-OWN"], "2010");
+  EXPECT_EQ(accounts["SUB-OWN"], "2060");
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.SPAccount = ""; }));
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.SubcontractsPayableAccount = "";
+    s.SPAccount = "2070";
+  });
+  p = previewInvoices(builtIn(file("company.csv", "H,1,\"SUB-CO\",6/1/2026,,S,\"billing 10\",\"J1\",\"100M\",0,0,0,,0,\"\",500,,\"\",\"\"\r\n"
+                                                  "D,1,500,500,\"J1\",\"100M\",\"\",\"\",\"\",\"work\"\r\n")),
+                      1);
+  ASSERT_EQ(errorsOf(p), "");
+  o = importInvoices(answers, p, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  for (const auto& i : batchInvoices(1)) accounts[i.InvoiceNo.str()] = rt::clip(i.APAccount.str());
+  EXPECT_EQ(accounts["SUB-CO"], "2070");
+}
+
 }  // namespace import_test
 
 namespace import_test {

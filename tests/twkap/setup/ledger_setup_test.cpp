@@ -62,6 +62,8 @@ TEST_F(LedgerSetup, AccountIdsAreCheckedAndKeptUpperCase) {
       {"10 00", "The account number \"10 00\" may hold only", ""},
       {"  6100-a ", "", "6100-A"},
       {"1000", "Account 1000 is already on file.", ""},
+      {"6.1/0_0", "", "6.1/0_0"},   // the signs an id may hold besides letters and digits
+      {"610000000012", "", "610000000012"},   // as long as an account number may be
   };
   for (const Case& c : cases) {
     const std::string got = addAccount(c.typed);
@@ -70,7 +72,7 @@ TEST_F(LedgerSetup, AccountIdsAreCheckedAndKeptUpperCase) {
       EXPECT_TRUE(accountOnFile(c.stored)) << c.typed;
     }
   }
-  EXPECT_EQ(count<GLMasterRecord>("GLMaster"), 10);   // the nine of the books and 6100-A
+  EXPECT_EQ(count<GLMasterRecord>("GLMaster"), 12);   // the nine of the books, 6100-A, 6.1/0_0 and 610000000012
 }
 
 TEST_F(LedgerSetup, OnlyAUserWithTheSetupRightWrites) {

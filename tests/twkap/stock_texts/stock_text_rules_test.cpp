@@ -47,8 +47,10 @@ TEST_F(StockTextRules, ATextChangedElsewhereIsNotOverwritten) {
   theirs.Note = "Deliver to gate C.";
   ASSERT_EQ(st::save(theirs, "PODetail", false), "");
   mine.Note = "Deliver to gate D.";
+  mine.Date = rt::date(3, 2, 2020);   // as the form read a text written on another day
   EXPECT_NE(st::save(mine, "PODetail", false).find("changed by another station"), std::string::npos);
   EXPECT_EQ(mine.Note.str(), "Deliver to gate D.") << "what was typed stays to be kept or dropped";
+  EXPECT_EQ(mine.Date, rt::date(3, 2, 2020)) << "a refused change is not dated as if it were kept";
   db::Buffer<NotesRecord> b("Notes");
   db::Access<NotesRecord> a(b);
   a.Open();
