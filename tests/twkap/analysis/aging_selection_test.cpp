@@ -254,12 +254,14 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   // lines of two jobs; a discount offered until yesterday
   const uint32_t twoJobs = posted({.vendor = 3, .job = "J1", .discount = 50, .discountExpires = 5, .secondLine = 2000, .secondJob = "J2"});
   const uint32_t expired = posted({.vendor = 3, .job = "J1", .discount = 100, .discountExpires = -1});
+  // a line of no job beside a line of one: one job, not "Multiple"
+  const uint32_t jobAndNone = posted({.vendor = 3, .secondLine = 2000, .secondJob = "J1"});
 
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
   for (const auto& r : s.rows) ids.push_back(r.invoiceId);
   EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, readyWithRetention, readyNoDiscount, paidWithDiscount,
-                                        cent, selectedAfterDiscount, twoJobs, expired}));
+                                        cent, selectedAfterDiscount, twoJobs, expired, jobAndNone}));
   const auto& p = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == partly; });
   EXPECT_EQ(p.apipAmount, 3000);
   EXPECT_EQ(p.apipDiscount, 100);
@@ -311,6 +313,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[twoJobs].back().job, "Multiple");
   EXPECT_EQ(lines[twoJobs].back().expiredMark, "");
   EXPECT_EQ(lines[expired].back().job, "J1");
+  EXPECT_NE(lines[jobAndNone].back().job, "Multiple");
   EXPECT_EQ(lines[expired].back().expiredMark, "X");
   EXPECT_EQ(lines[expired].back().discount, 100);
   // the check's line and no open line after it
