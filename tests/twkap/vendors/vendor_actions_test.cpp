@@ -894,6 +894,24 @@ TEST_F(SaveUnit, ANewVendorsNumberTakenBeforeTheSave) {
     EXPECT_EQ(storedVendor(3).VendorName, "Taken") << c.what;
   }
   EXPECT_EQ(all<APVendorRecord>("APVendor").size(), 3u) << "only the offered number's vendor was added";
+
+  // At the top of the numbers: the largest is offered in its turn, and past it there is none.
+  put("APVendor", vendor(99999998, "Taken"));
+  for (const auto& [what, savedAs] : {std::pair{"Top", 99999999u}, std::pair{"Past the top", 0u}}) {
+    db::Buffer<APVendorRecord> form("APVendor");
+    db::Access<APVendorRecord> access(form);
+    form = vendor(99999998, what);
+    VendorSave how;
+    how.request = 1;
+    how.userId = "ABC";
+    how.proposed = 99999998;
+    shown.clear();
+    const SaveResult r = saveVendor(how, access);
+    EXPECT_EQ(r.outcome, savedAs ? SaveOutcome::Saved : SaveOutcome::Stopped) << what;
+    EXPECT_EQ(uint32_t(form.VendorID), savedAs ? savedAs : 99999998u) << what;
+    if (savedAs) EXPECT_EQ(storedVendor(savedAs).VendorName, what);
+  }
+  EXPECT_EQ(all<APVendorRecord>("APVendor").size(), 5u) << "no number past the largest";
 }
 
 }  // namespace
