@@ -909,7 +909,9 @@ TEST_F(SaveUnit, ANewVendorsNumberTakenBeforeTheSave) {
     const SaveResult r = saveVendor(how, access);
     EXPECT_EQ(r.outcome, savedAs ? SaveOutcome::Saved : SaveOutcome::Stopped) << what;
     EXPECT_EQ(uint32_t(form.VendorID), savedAs ? savedAs : 99999998u) << what;
-    if (savedAs) EXPECT_EQ(storedVendor(savedAs).VendorName, what);
+    if (savedAs) {
+      EXPECT_EQ(storedVendor(savedAs).VendorName, what);
+    }
   }
   EXPECT_EQ(all<APVendorRecord>("APVendor").size(), 5u) << "no number past the largest";
 }
