@@ -25,17 +25,23 @@ APInvRecord postedInvoice(const std::string& no) {
   return {};
 }
 
+// The company's data folder made empty and used while it lives, so that the bank files and
+// attachments of a test are its own; the folder before is given back after.
+struct OwnCompanyFolder {
+  explicit OwnCompanyFolder(const char* name) : path(fs::absolute(name)), was(DataPath.str()) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+    DataPath = path.string();
+  }
+  ~OwnCompanyFolder() { DataPath = was; }
+  OwnCompanyFolder(const OwnCompanyFolder&) = delete;
+  OwnCompanyFolder& operator=(const OwnCompanyFolder&) = delete;
+  const fs::path path;
+  const std::string was;
+};
+
 TEST_F(PostingCompany, AKilledCheckRunsBankFileAndStoredChecksAreSettledAtTheNextStart) {
-  // the company's own folder, so that its bank files and attachments are this test's alone
-  const fs::path companyFolder = fs::absolute("leftovers-company");
-  fs::remove_all(companyFolder);
-  fs::create_directories(companyFolder);
-  const std::string wasPath = DataPath.str();
-  DataPath = companyFolder.string();
-  struct Restore {
-    std::string path;
-    ~Restore() { DataPath = path; }
-  } restore{wasPath};
+  const OwnCompanyFolder own("leftovers-company");
   {   // the clerk may change vendors
     db::Buffer<UserFileRecord> u("UserFile");
     db::Access<UserFileRecord> a(u);
@@ -125,15 +131,7 @@ TEST_F(PostingCompany, AKilledCheckRunsBankFileAndStoredChecksAreSettledAtTheNex
 // While another station posts or prints checks of the company, what its run may still be writing is
 // its own: nothing is finished, removed or said.
 TEST_F(PostingCompany, ACheckRunUnderWayElsewhereKeepsItsFilesAtAStart) {
-  const fs::path companyFolder = fs::absolute("leftovers-elsewhere");
-  fs::remove_all(companyFolder);
-  fs::create_directories(companyFolder);
-  const std::string wasPath = DataPath.str();
-  DataPath = companyFolder.string();
-  struct Restore {
-    std::string path;
-    ~Restore() { DataPath = path; }
-  } restore{wasPath};
+  const OwnCompanyFolder own("leftovers-elsewhere");
   const fs::path folder = bankFileFolder();
   fs::create_directories(folder);
   const fs::path part = folder / "ACH-20261214-010203.txt.part";
