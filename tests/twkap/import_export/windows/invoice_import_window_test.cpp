@@ -819,6 +819,36 @@ TEST_F(ImportWindows, TheExportLeavesOutAnInvoicePaidByCheckAndSaysSo) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("O-1"), std::string::npos) << text;
   EXPECT_EQ(text.find("P-1"), std::string::npos) << text;
+
+  // two paid in a batch of their own: both left out, and said as two
+  s.headerFile = file("paid2.csv", "1,\"P-2\",6/1/2026,20,5100,\"paid\",6/2/2026,\"502\",\"1010\"\r\n"
+                                   "1,\"P-3\",6/1/2026,25,5100,\"paid\",6/2/2026,\"503\",\"1010\"\r\n"
+                                   "1,\"O-2\",6/1/2026,30,5100,\"open\",,,\r\n");
+  put("APBatch", batch(2, "Paid", 1));
+  p = ie::previewInvoices(s, 2);
+  ASSERT_TRUE(p.errors.empty()) << p.errors[0].text;
+  ASSERT_TRUE(ie::importInvoices(script, p, false).written);
+  ASSERT_EQ(invoicesOf(2).size(), 3u);
+  const std::string path2 = (dir() / "out2.csv").string();
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 2);
+    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+      x.type("?ExportFilename", path2);
+      x.check("?PreviewFile", false);
+      drv.answer(1).answer(1);
+      x.press("?Proceed");
+      EXPECT_TRUE(shownText("message|Invoices Skipped|The export program skipped 2 invoices that were marked as pre-paid."));
+      x.press("?Cancel");
+    });
+    list.press("?EXPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  std::ifstream in2(path2, std::ios::binary);
+  const std::string text2((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text2.find("O-2"), std::string::npos) << text2;
+  EXPECT_EQ(text2.find("P-2"), std::string::npos) << text2;
+  EXPECT_EQ(text2.find("P-3"), std::string::npos) << text2;
 }
 
 // A link as the export's file is refused before anything is asked and what it points to is left as
