@@ -386,17 +386,8 @@ TEST_F(InvoiceImport, AnImportedSubcontractInvoicePostsWhereAnEnteredOneDoes) {
   ASSERT_EQ(enteredAccount, "2050");
   const auto before = netByAccount();
 
-  Preview p = previewInvoices(
-      builtIn(file("sub.csv", "H,1,\"SUB-9\",6/1/2026,,S,\"billing 9\",\"J1\",\"100M\",0,0,0,,0,\"\",500,,\"\",\"\"\r\n"
-                              "D,1,500,500,\"J1\",\"100M\",\"\",\"\",\"\",\"work\"\r\n"
-                              "H,1,\"TR-9\",6/1/2026,,T,\"supplies\",\"\",\"\",0,0,0,,0,\"\",70,,\"\",\"\"\r\n"
-                              "D,1,70,70,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n")),
-      1);
-  ASSERT_EQ(errorsOf(p), "");
-  ImportOutcome o = importInvoices(answers, p, false);
-  ASSERT_TRUE(o.written) << o.problem;
-  std::map<std::string, std::string> accounts;
-  for (const auto& i : batchInvoices(1)) accounts[i.InvoiceNo.str()] = i.APAccount.str();
+  std::map<std::string, std::string> accounts = importSubcontractAndTrade("9");
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(accounts["SUB-9"], enteredAccount);
   EXPECT_EQ(accounts["TR-9"], "2000");
   ASSERT_TRUE(postBatch().posted) << told();
@@ -421,17 +412,8 @@ TEST_F(InvoiceImport, AnImportedInvoiceTakesItsVendorsPayablesAccounts) {
     v.APAccount = "2010";
     v.SPAccount = "2060";
   }));
-  Preview p = previewInvoices(
-      builtIn(file("own.csv", "H,1,\"SUB-OWN\",6/1/2026,,S,\"billing 9\",\"J1\",\"100M\",0,0,0,,0,\"\",500,,\"\",\"\"\r\n"
-                              "D,1,500,500,\"J1\",\"100M\",\"\",\"\",\"\",\"work\"\r\n"
-                              "H,1,\"TR-OWN\",6/1/2026,,T,\"supplies\",\"\",\"\",0,0,0,,0,\"\",70,,\"\",\"\"\r\n"
-                              "D,1,70,70,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n")),
-      1);
-  ASSERT_EQ(errorsOf(p), "");
-  ImportOutcome o = importInvoices(answers, p, false);
-  ASSERT_TRUE(o.written) << o.problem;
-  std::map<std::string, std::string> accounts;
-  for (const auto& i : batchInvoices(1)) accounts[i.InvoiceNo.str()] = rt::clip(i.APAccount.str());
+  std::map<std::string, std::string> accounts = importSubcontractAndTrade("OWN");
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(accounts["TR-OWN"], "2010");
   EXPECT_EQ(accounts["SUB-OWN"], "2060");
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.SPAccount = ""; }));
@@ -439,11 +421,11 @@ TEST_F(InvoiceImport, AnImportedInvoiceTakesItsVendorsPayablesAccounts) {
     s.SubcontractsPayableAccount = "";
     s.SPAccount = "2070";
   });
-  p = previewInvoices(builtIn(file("company.csv", "H,1,\"SUB-CO\",6/1/2026,,S,\"billing 10\",\"J1\",\"100M\",0,0,0,,0,\"\",500,,\"\",\"\"\r\n"
+  Preview p = previewInvoices(builtIn(file("company.csv", "H,1,\"SUB-CO\",6/1/2026,,S,\"billing 10\",\"J1\",\"100M\",0,0,0,,0,\"\",500,,\"\",\"\"\r\n"
                                                   "D,1,500,500,\"J1\",\"100M\",\"\",\"\",\"\",\"work\"\r\n")),
                       1);
   ASSERT_EQ(errorsOf(p), "");
-  o = importInvoices(answers, p, false);
+  const ImportOutcome o = importInvoices(answers, p, false);
   ASSERT_TRUE(o.written) << o.problem;
   for (const auto& i : batchInvoices(1)) accounts[i.InvoiceNo.str()] = rt::clip(i.APAccount.str());
   EXPECT_EQ(accounts["SUB-CO"], "2070");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "../cycle/fixture.h"
@@ -66,6 +67,23 @@ class InvoiceImport : public Cycle {
     s.layout = builtInLayout(false);
     s.headerFile = path;
     return s;
+  }
+  // A subcontract invoice "SUB-<tag>" of 500.00 on J1 and a trade invoice "TR-<tag>" of 70.00, from a
+  // file of the built-in layout, imported into batch 1; answers the payables account of each invoice
+  // of the batch by its number.
+  std::map<std::string, std::string> importSubcontractAndTrade(const std::string& tag) {
+    Preview p = previewInvoices(
+        builtIn(file(tag + ".csv", "H,1,\"SUB-" + tag + "\",6/1/2026,,S,\"billing 9\",\"J1\",\"100M\",0,0,0,,0,\"\",500,,\"\",\"\"\r\n"
+                                   "D,1,500,500,\"J1\",\"100M\",\"\",\"\",\"\",\"work\"\r\n"
+                                   "H,1,\"TR-" + tag + "\",6/1/2026,,T,\"supplies\",\"\",\"\",0,0,0,,0,\"\",70,,\"\",\"\"\r\n"
+                                   "D,1,70,70,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n")),
+        1);
+    EXPECT_EQ(errorsOf(p), "");
+    const ImportOutcome o = importInvoices(answers, p, false);
+    EXPECT_TRUE(o.written) << o.problem;
+    std::map<std::string, std::string> accounts;
+    for (const auto& i : batchInvoices(1)) accounts[i.InvoiceNo.str()] = rt::clip(i.APAccount.str());
+    return accounts;
   }
   static std::vector<APInvBRecord> batchInvoices(uint16_t batch) {
     std::vector<APInvBRecord> out;
