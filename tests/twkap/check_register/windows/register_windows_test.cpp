@@ -341,25 +341,77 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
 }
 
 // A format stored without an orientation or a bar colour opens portrait with the light green bars,
-// and OK keeps them so.
+// and OK keeps them so; one stored with its own keeps them.
 TEST_F(RegisterWindows, AFormatWithoutOrientationOrBarColourOpensWithTheDefaults) {
-  GLLimitsRecord f = format();
-  f.Orientation = "";
-  f.BarColor = 0;
-  std::string error;
-  ASSERT_TRUE(cr::SaveFormat(f, error)) << error;
+  struct Case {
+    const char* orientation;
+    uint32_t bars;
+    const char* savedOrientation;
+    uint32_t savedBars;
+  };
+  for (const Case& c : {Case{"", 0, "P", cr::kDefaultBarColor}, Case{"L", 0x00C0C0FF, "L", 0x00C0C0FF}}) {
+    SCOPED_TRACE(std::string("orientation '") + c.orientation + "'");
+    GLLimitsRecord f = format();
+    f.Orientation = c.orientation;
+    f.BarColor = c.bars;
+    std::string error;
+    ASSERT_TRUE(cr::SaveFormat(f, error)) << error;
+    ui::Driver driver;
+    driver.onOpen("Changing an AP Check Register Report", [&](ui::Screen& s) { s.press("?OK"); });
+    GLL = f;
+    GlobalRequest = 2;
+    UpdateAPCheckRegisterLimits();
+    for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+    db::Buffer<GLLimitsRecord> b("GLLimits");
+    db::Access<GLLimitsRecord> a(b);
+    b.LimitID = f.LimitID;
+    ASSERT_EQ(a.Fetch(GLLimitsRecord::KeyLimitID), db::Level::Benign);
+    EXPECT_EQ(b.Orientation.str(), c.savedOrientation);
+    EXPECT_EQ(b.BarColor, c.savedBars);
+  }
+}
+
+// The checking account: one in the chart of accounts is taken as typed, one that is not opens the
+// account list (cancelled, the typed account stays to be mended; a row chosen replaces it), and the
+// lookup button and F2 open the list at once; the format keeps the account last chosen.
+TEST_F(RegisterWindows, TheCheckingAccountComesFromTheChartOfAccounts) {
   ui::Driver driver;
-  driver.onOpen("Changing an AP Check Register Report", [&](ui::Screen& s) { s.press("?OK"); });
-  GLL = f;
-  GlobalRequest = 2;
+  std::string first, second;
+  driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
+    f.type("?GLL:ReportTitle", "Accounts");
+    f.type("?GLL:AccountFrom", "1010");   // on file: no list
+    EXPECT_EQ(f.text("?GLL:AccountFrom"), "1010");
+    driver.onOpen("Select a General Ledger Account", [](ui::Screen& l) { l.close(); });
+    f.type("?GLL:AccountFrom", "999");
+    EXPECT_EQ(f.text("?GLL:AccountFrom"), "999");
+    driver.onOpen("Select a General Ledger Account", [&](ui::Screen& l) {
+      first = l.cell("?Browse:1", 1, 1);
+      l.select("?Browse:1", 1).press("?Select");
+    });
+    f.type("?GLL:AccountFrom", "888");
+    EXPECT_EQ(f.text("?GLL:AccountFrom"), first);
+    driver.onOpen("Select a General Ledger Account", [](ui::Screen& l) { l.close(); });
+    f.press("?LookupAccount");   // cancelled: the account stays
+    EXPECT_EQ(f.text("?GLL:AccountFrom"), first);
+    driver.onOpen("Select a General Ledger Account", [&](ui::Screen& l) {
+      second = l.cell("?Browse:1", 2, 1);
+      l.select("?Browse:1", 2).press("?Select");
+    });
+    f.key("?GLL:AccountFrom", ui::F2Key);
+    EXPECT_EQ(f.text("?GLL:AccountFrom"), second);
+    f.press("?OK");
+  });
+  GlobalRequest = 1;
   UpdateAPCheckRegisterLimits();
   for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(driver.pendingHandlers(), 0);
+  ASSERT_FALSE(first.empty());
+  ASSERT_NE(first, second);
   db::Buffer<GLLimitsRecord> b("GLLimits");
   db::Access<GLLimitsRecord> a(b);
-  b.LimitID = f.LimitID;
-  ASSERT_EQ(a.Fetch(GLLimitsRecord::KeyLimitID), db::Level::Benign);
-  EXPECT_EQ(b.Orientation.str(), "P");
-  EXPECT_EQ(b.BarColor, cr::kDefaultBarColor);
+  a.SetFile();
+  ASSERT_EQ(a.TryNext(), db::Level::Benign);
+  EXPECT_EQ(b.AccountFrom.str(), second);
 }
 
 // "Save and Print" with the preview off prints straight to the printer, the format written first so
