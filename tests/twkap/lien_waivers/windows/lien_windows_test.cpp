@@ -665,6 +665,46 @@ TEST_F(LienWindows, TheSettingsNameEachTypesDesignedFormFile) {
   EXPECT_EQ(text.find("PROGRESS PAYMENT"), std::string::npos) << "unconditional progress is not printed";
 }
 
+// Stored settings open as they were kept: each type's layout, the file of a designed form (its row
+// open, the others closed). A cancelled file dialog names no file; a file chosen outside the form
+// folder is kept by its name in the form folder; OK keeps every type's layout, the first too.
+TEST_F(LienWindows, TheSettingsWindowShowsAndKeepsEveryTypesLayout) {
+  designer::Form f;
+  f.reportType = lien::kReleaseFormReport;
+  f.name = "Company release";
+  f.bands.push_back(twk_test::fieldBand("Release", 1400, {"PayeeName", "APLW:CheckNumber"}, 7000, 220, false));
+  twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
+  lien::Settings stored = lien::readSettings(true);
+  stored.codes = {3, 1, 1, 1};
+  stored.files = {"Release.twkform", "", "", ""};
+  ASSERT_EQ(lien::saveSettings(stored, UserID.str(), DataPath.str()), "");
+  const fs::path elsewhere = fs::path(DataPath.str()) / "Elsewhere";
+  fs::create_directories(elsewhere);
+  fs::copy_file(fs::path(DataPath.str()) / "Forms" / "Release.twkform", elsewhere / "Release.twkform");
+  settings([&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?Layout:1"), "Designed form");
+    EXPECT_FALSE(s.disabled("?File:1"));
+    EXPECT_EQ(s.text("?File:1"), "Release.twkform");
+    for (const char* closed : {"?File:2", "?File:3", "?File:4"}) EXPECT_TRUE(s.disabled(closed)) << closed;
+    s.choose("?Layout:2", "Designed form");
+    ui::Driver::current()->answerFile("");
+    s.press("?PickFile:2");   // cancelled
+    EXPECT_EQ(s.text("?File:2"), "");
+    s.choose("?Layout:2", "Layout A");
+    EXPECT_TRUE(s.disabled("?File:2"));
+    s.choose("?Layout:3", "Designed form");
+    ui::Driver::current()->answerFile((elsewhere / "Release.twkform").string());
+    s.press("?PickFile:3");
+    EXPECT_EQ(s.text("?Layout:3"), "Designed form");
+    EXPECT_EQ(s.text("?File:3"), "Release.twkform");
+    s.choose("?Layout:4", "Layout B");
+    s.press("?OK");
+  });
+  const lien::Settings saved = lien::readSettings(false);
+  EXPECT_EQ(saved.codes, (std::array<uint8_t, 4>{3, 1, 3, 2}));
+  EXPECT_EQ(saved.files, (std::array<std::string, 4>{"Release.twkform", "", "Release.twkform", ""}));
+}
+
 // Each release type printed on a designed form keeps its own form's file.
 TEST_F(LienWindows, EachTypesDesignedFormKeepsItsOwnFile) {
   designer::Form f;
