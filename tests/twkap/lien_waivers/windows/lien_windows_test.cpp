@@ -352,7 +352,8 @@ TEST_F(LienWindows, EachReleaseByNamePrintsItsTypeOnItsLayout) {
 TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   settings([](ui::Screen& s) {
     EXPECT_EQ(s.text("?Layout:2"), "Layout A") << "a new company's settings";
-    EXPECT_TRUE(s.disabled("?File:2")) << "only a designed form names a file";
+    for (const char* file : {"?File:1", "?File:2", "?File:3", "?File:4"})
+      EXPECT_TRUE(s.disabled(file)) << file << ": only a designed form names a file";
     s.choose("?Layout:2", "Layout B");
     s.press("?OK");
   });
@@ -1133,6 +1134,36 @@ TEST_F(LienWindows, TheSettingsAreMadeOnOpeningOrTheFailureIsSaid) {
         << ::testing::PrintToString(shown);
     EXPECT_NE(twk_test::pdfText(file).find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos);
     EXPECT_EQ(lien::readSettings(false).found, !c.refused);
+  }
+}
+
+// The settings window makes the settings as it opens too, or says why it could not (and then opens
+// on layout A for every type).
+TEST_F(LienWindows, TheSettingsWindowMakesTheSettingsAsItOpensOrSaysWhy) {
+  struct Case {
+    const char* what;
+    bool refused;   // the store refuses the settings record
+  };
+  for (const Case& c : {Case{"refused by the store", true}, Case{"made on opening", false}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(lien::readSettings(false).found);
+    const db::WriteProbe probe = db::setWriteProbe(!c.refused ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLimits" && std::string_view(op) == "Insert");
+    });
+    ui::Driver d;
+    if (c.refused) d.answer(1);
+    d.onOpen("Lien Waiver Settings", [&](ui::Screen& s) {
+      EXPECT_EQ(lien::readSettings(false).found, !c.refused);
+      EXPECT_EQ(s.text("?Layout:1"), "Layout A");
+      s.press("?Cancel");
+    });
+    LienWaiverSettings();
+    db::setWriteProbe(probe);
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    const auto& shown = d.shown();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& t) { return t.find("Inserting APLimits") != std::string::npos; }),
+              c.refused ? 1 : 0)
+        << ::testing::PrintToString(shown);
   }
 }
 
