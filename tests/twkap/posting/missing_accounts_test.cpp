@@ -111,6 +111,24 @@ TEST_F(MissingAccounts, EachKindOfLineIsSaidAsWhatItIs) {
   }
 }
 
+// A batch invoice paid when it was entered: its payment's entries are named with it alone, not with
+// the other invoices of its batch (the company's payables account blank).
+TEST_F(MissingAccounts, APaymentEnteredWithItsInvoiceIsNamedWithThatInvoiceAlone) {
+  batch(2);
+  const uint32_t paid = invoice(2, 1, {{"G/L Account", "5100", 600}});
+  const uint32_t open = invoice(2, 3, {{"G/L Account", "5100", 700}});
+  prepaid(paid, 600, "2001", "1000");
+  twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                           [](SystemsRecord& s) { s.APAccount = ""; });
+  const AccountsSurvey s = entriesWithoutAccounts({2});
+  ASSERT_TRUE(s.problem.empty()) << s.problem;
+  std::vector<std::pair<std::string, long long>> named;
+  for (const auto& e : s.entries) named.emplace_back(e.invoice, e.cents);
+  const std::string paidLabel = "Invoice INV-" + std::to_string(paid) + " of Vendor 1 (batch 2)";
+  EXPECT_EQ(named, (std::vector<std::pair<std::string, long long>>{
+                       {paidLabel, -600}, {paidLabel, 600}, {"Invoice INV-" + std::to_string(open) + " of Vendor 3 (batch 2)", -700}}));
+}
+
 TEST_F(MissingAccounts, NoPostsNothingAndYesPostsThemToMissingAccountsSayingSo) {
   const Counts before = Counts::now();
   {
