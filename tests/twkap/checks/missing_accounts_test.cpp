@@ -195,6 +195,16 @@ TEST_F(VoidMissingAccounts, AnInvoiceVoidTellsBeforePosting) {
   EXPECT_EQ(stored(id).Voided, 1);
   EXPECT_EQ(net("6000"), 10000) << "the retention held, taken back to Missing Accounts";
   booksAgree("the invoice void");
+
+  // Only the voided invoice's own lines are named, not those of the invoices posted before it.
+  const uint32_t other = subcontract(2, 50000, 0);
+  settings([](SystemsRecord& s) { s.DefaultJobAccount = ""; });
+  answers.answers = {2};
+  EXPECT_FALSE(voidInvoice(other).posted);
+  EXPECT_EQ(lastAsked().rfind("Accounts Missing: These entries name no ledger account ($500.00 in all)", 0), 0u) << lastAsked();
+  EXPECT_NE(lastAsked().find("line 1 (job J1 100M)"), std::string::npos) << lastAsked();
+  EXPECT_EQ(lastAsked().find("line 2"), std::string::npos) << lastAsked();
+  EXPECT_EQ(stored(other).Voided, 0);
 }
 
 // With every account named, nothing is asked.

@@ -66,6 +66,69 @@ TEST_F(MissingAccounts, EachEntryWithoutAnAccountIsNamedWithItsInvoiceAmountAndW
   EXPECT_NE(entriesWithoutAccountsText(s).find("($265.00 in all)"), std::string::npos) << entriesWithoutAccountsText(s);
 }
 
+// Each kind of line that names no account is said as what it is, by its number on the invoice: a
+// job or an equipment line by the company's blank default account, another line as naming none. Each
+// batch is surveyed alone; an invoice of a vendor not on file is left to the posting, which refuses it.
+TEST_F(MissingAccounts, EachKindOfLineIsSaidAsWhatItIs) {
+  struct Case {
+    uint32_t vendor;
+    LineSpec line;
+    const char* equipment;
+    const char* item;
+    const char* says;   // "": nothing named
+  } cases[] = {
+      {1, {"G/L Account", "", 700}, "", "", "line 2 (G/L Account): the line names no account"},
+      {1, {"Equipment", "", 800}, "E7", "",
+       "line 2 (equipment E7): an equipment line posts to its account, and the \"Default equipment account\" account on the "
+       "Ledger Accounts tab of Company Settings is blank"},
+      {1, {"Inventory", "", 900}, "", "WIDGET", "line 2 (inventory WIDGET): the line names no account"},
+      {1, {"Job", "", 1000, "J1", "100M"}, "", "",
+       "line 2 (job J1 100M): a job line posts to the job's cost account, and the \"Default job account\" account on the "
+       "Ledger Accounts tab of Company Settings is blank"},
+      {77, {"G/L Account", "", 700}, "", "", ""},
+  };
+  uint16_t batchId = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    batch(batchId);
+    const uint32_t id = invoice(batchId, c.vendor, {{"G/L Account", "5100", 100}, c.line});
+    twk_test::Records::change<APDetailRecord>("APDetB", [&](const APDetailRecord& l) { return l.InvoiceID == id && l.ControlAccount.empty(); },
+                                              [&](APDetailRecord& l) {
+                                                l.EquipmentID = c.equipment;
+                                                l.ItemID = c.item;
+                                              });
+    const AccountsSurvey s = entriesWithoutAccounts({batchId});
+    ASSERT_TRUE(s.problem.empty()) << s.problem;
+    if (!*c.says) {
+      EXPECT_TRUE(s.entries.empty());
+    } else {
+      ASSERT_EQ(s.entries.size(), 1u);
+      EXPECT_EQ(s.entries[0].invoice, "Invoice INV-" + std::to_string(id) + " of Vendor 1 (batch " + std::to_string(batchId) + ")");
+      EXPECT_EQ(s.entries[0].cents, c.line.total);
+      EXPECT_EQ(s.entries[0].what, c.says);
+    }
+    ++batchId;
+  }
+}
+
+// A batch invoice paid when it was entered: its payment's entries are named with it alone, not with
+// the other invoices of its batch (the company's payables account blank).
+TEST_F(MissingAccounts, APaymentEnteredWithItsInvoiceIsNamedWithThatInvoiceAlone) {
+  batch(2);
+  const uint32_t paid = invoice(2, 1, {{"G/L Account", "5100", 600}});
+  const uint32_t open = invoice(2, 3, {{"G/L Account", "5100", 700}});
+  prepaid(paid, 600, "2001", "1000");
+  twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                           [](SystemsRecord& s) { s.APAccount = ""; });
+  const AccountsSurvey s = entriesWithoutAccounts({2});
+  ASSERT_TRUE(s.problem.empty()) << s.problem;
+  std::vector<std::pair<std::string, long long>> named;
+  for (const auto& e : s.entries) named.emplace_back(e.invoice, e.cents);
+  const std::string paidLabel = "Invoice INV-" + std::to_string(paid) + " of Vendor 1 (batch 2)";
+  EXPECT_EQ(named, (std::vector<std::pair<std::string, long long>>{
+                       {paidLabel, -600}, {paidLabel, 600}, {"Invoice INV-" + std::to_string(open) + " of Vendor 3 (batch 2)", -700}}));
+}
+
 TEST_F(MissingAccounts, NoPostsNothingAndYesPostsThemToMissingAccountsSayingSo) {
   const Counts before = Counts::now();
   {

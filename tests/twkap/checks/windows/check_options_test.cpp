@@ -443,6 +443,19 @@ TEST_F(Options, PostingAdviceTellsTheOtherUsersAndIsTakenBackOnClosing) {
   EXPECT_EQ(netRow("BOB").AdviceReply, 0);
   EXPECT_EQ(postingAlert(), "0");
   for (const auto& m : shown) EXPECT_NE(m.title, "Posting Clearance") << m.text;
+  // A company without a folder for the suite's notices has no posting alert to give or take back:
+  // nothing is written in the folder the program was started in.
+  const std::string control = ControlPath.str();
+  const std::filesystem::path started = std::filesystem::current_path(),
+                              startedHere = std::filesystem::path(path()).parent_path() / "started-here";
+  std::filesystem::create_directories(startedHere);
+  std::filesystem::current_path(startedHere);
+  ControlPath = "";
+  drv.onOpen("Check Printing", [&](ui::Screen& s) { s.press("?CANCELBUTTON"); });
+  CheckOptions();
+  ControlPath = control;
+  std::filesystem::current_path(started);
+  for (const auto& e : std::filesystem::directory_iterator(startedHere)) ADD_FAILURE() << "written: " << e.path().filename();
 }
 
 // Once a run starts, the advice has done its work: "Posting Alert" goes back to "0" and the own
