@@ -76,6 +76,7 @@ TEST_F(CheckSettings, TheFormatsInUseAreNamedForTheCompanyAndEachAccount) {
   update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.CheckFormat = "Default"; });
   EXPECT_EQ(checkFormatsInWords().rfind("Check format: 9020", 0), 0u) << checkFormatsInWords();
   EXPECT_EQ(checkFormatsInWords().find("account 1000"), std::string::npos) << "an account on the company's format is not listed";
+  EXPECT_EQ(checkFormatsInWords(), "Check format: 9020 - preprinted check for the company.");
 }
 
 }  // namespace

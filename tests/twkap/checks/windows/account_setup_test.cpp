@@ -63,6 +63,9 @@ TEST_F(AccountSetup, EveryKnownFormatOfAnAccountReachesItsLayout) {
   chooseCheckFormat(run, "1010");
   EXPECT_EQ(run.CheckFormat, "Sheetsmith");
   EXPECT_EQ(run.CheckFormFile, "Check.twkform");
+  // a bank record without a format of its own prints the company's
+  update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1010"; }, [](GLBankRecord& b) { b.CheckFormat = ""; });
+  EXPECT_EQ(readCheckSetup("1010").format, "Default");
 }
 
 TEST_F(AccountSetup, WhatIsRefusedChangesNothing) {
@@ -323,6 +326,9 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
   for (const auto& p : twkap::exportedProcedures())
     if (p.name == "CheckingAccountSetup" && p.group == "&Setup") fromMenu = p.run;
   ASSERT_TRUE(fromMenu);
+  // the folder's other files and folders are not offered as forms
+  std::ofstream(data_ / "Forms" / "notes.txt") << "not a form\n";
+  std::filesystem::create_directories(data_ / "Forms" / "Old.twkform");
   ui::Driver d;
   d.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
     // opened on the company's first checking account; the company's own format is its first choice,
