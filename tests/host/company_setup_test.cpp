@@ -248,12 +248,14 @@ TEST_F(CompanySetupSave, TheModesAndOptionsReachTheGlobalsTheModuleReads) {
   fs::create_directories(settings);
   struct Case {
     bool canada, jobCost, preview, remember;
-  } cases[] = {{true, false, false, true}, {false, true, true, false}};
+    int jobIdLength, costCodeLength;
+  } cases[] = {{true, false, false, true, 10, 10}, {false, true, true, false, 6, 4}, {false, true, false, true, 1, 1}};
   for (const Case& c : cases) {
     host::CompanySetup s = company_->setup();
     s["CanadaMode"] = c.canada ? "1" : "0";
     s["NoJobCost"] = c.jobCost ? "0" : "1";
-    s.jobIdLength = c.jobCost ? 6 : 10;
+    s.jobIdLength = c.jobIdLength;
+    s.costCodeLength = c.costCodeLength;
     s.reportFooter = c.canada ? "Merci" : "Thank you";
     company_->saveSetup("ADM", s, company_->setup());
     EXPECT_EQ(twkap::canadianTaxes(), c.canada) << "set as the set-up is saved";
@@ -267,7 +269,8 @@ TEST_F(CompanySetupSave, TheModesAndOptionsReachTheGlobalsTheModuleReads) {
     company_->setGlobals("ADM", settings);
     EXPECT_EQ(twkap::canadianTaxes(), c.canada);
     EXPECT_EQ(twkap::GENERIC, c.jobCost ? 0 : 1);
-    EXPECT_EQ(twkap::JobIDLen, c.jobCost ? 6 : 10);
+    EXPECT_EQ(twkap::JobIDLen, c.jobIdLength);
+    EXPECT_EQ(twkap::CostCodeLen, c.costCodeLength);
     EXPECT_EQ(twkap::ReportFooterMessage.str(), c.canada ? "Merci" : "Thank you");
     EXPECT_EQ(twkap::GLO.PrintPreview, c.preview ? 1 : 0);
     EXPECT_EQ(twkap::GLO.EasyAutoEntry, c.remember ? 1 : 0);

@@ -539,6 +539,9 @@ TEST_F(Subcontract, RetentionDiscountAndBackchargeStayWithinWhatTheyAreTakenFrom
     EXPECT_EQ(!inv::retentionProblem(dec(c.amount), dec(c.of)).empty(), c.refused) << "retention " << c.amount << " of " << c.of;
     EXPECT_EQ(!inv::discountProblem(dec(c.amount), dec(c.of)).empty(), c.refused) << "discount " << c.amount << " of " << c.of;
   }
+  // a job of fewer characters than the company's job ids, charged as the job and its code
+  job("77", "Yard fence");
+  put("JCCost", costLine("77", "10", "S", "Fence"));
   const struct {
     const char *type, *account, *charged;
     bool refused;
@@ -546,6 +549,7 @@ TEST_F(Subcontract, RetentionDiscountAndBackchargeStayWithinWhatTheyAreTakenFrom
       {"Job", "", "10", true},          {"Job", "", "0", false},          {"Job", "10010S", "10", false},
       {"Job", "10099S", "10", true},    {"G/L Account", "", "10", true},  {"G/L Account", "", "0", false},
       {"G/L Account", "6000", "10", false}, {"G/L Account", "9999", "10", true}, {"None", "", "0", false},
+      {"Job", "7710S", "10", false},    {"Job", "10", "10", true},
   };
   for (const auto& c : backcharges) {
     APInvBRecord i = subInvoice();

@@ -122,6 +122,15 @@ TEST_F(JobSetup, ABudgetLineIsFoundAsInvoiceEntryFindsIt) {
   EXPECT_EQ(completeCostCodeOnFile("J1001", "07000", [](const std::string& t) { return invoices::completeCostCode(t, 5, false); }), "07000")
       << "digits the job has no line of stay as typed";
   EXPECT_EQ(completeCostCodeOnFile("J1001", "010001", [](const std::string& t) { return invoices::completeCostCode(t, 5, false); }), "01000L");
+  // whatever the window's own rule does, the digits typed with their letter are filled with zeros
+  const auto asTyped = [](const std::string& t) { return t; };
+  EXPECT_EQ(completeCostCodeOnFile("J1001", "01L", asTyped), "01000L");
+  EXPECT_EQ(completeCostCodeOnFile("J1001", "01", asTyped), "01000L");
+  // the job's lines of one set of digits in two types: the user chooses
+  ASSERT_EQ(addCode("01000M", "General Conditions - Material"), "");
+  ASSERT_EQ(addLine("J1001", "01000M", 4'000), "");
+  EXPECT_EQ(completeCostCodeOnFile("J1001", "01", asTyped), "01");
+  EXPECT_EQ(completeCostCodeOnFile("J1001", "01M", asTyped), "01000M");
 }
 
 TEST_F(JobSetup, ChangeOrderLinesMoveTheirBudgetLinesBudget) {

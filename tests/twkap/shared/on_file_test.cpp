@@ -4,6 +4,7 @@
 
 #include "../vendors/fixture.h"
 #include "company_builder.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/shared/on_file.h"
 
 using namespace twkap;
@@ -36,6 +37,8 @@ class OnFile : public vendors_test::Company {
 };
 
 TEST_F(OnFile, IdsOnFileNotOnFileBlankAndCut) {
+  // a budget line kept without its entry mask, as an older product left it
+  putWith<JCCostRecord>("JCCost", [](auto& r) { r.RecordID = "J100-01-100"; r.JobID = "J100"; r.CostCode = "01-100"; });
   struct Case {
     const char* what;
     bool answer, expected;
@@ -64,6 +67,7 @@ TEST_F(OnFile, IdsOnFileNotOnFileBlankAndCut) {
       {"cost code on file", costCodeOnFile("01-100"), true},
       {"cost code not on file", costCodeOnFile("01-200"), false},
       {"blank cost code", costCodeOnFile(""), false},
+      {"a job's blank cost code", costCodeOnFile("J100", ""), false},
       {"account on file", accountOnFile("5000"), true},
       {"account not on file", accountOnFile("5001"), false},
       {"account longer than the field, cut to 12", accountOnFile("5000" + std::string(8, ' ') + "99"), true},
@@ -133,6 +137,27 @@ TEST_F(OnFile, PeriodsReadWholeAndFoundByDate) {
   } cases[] = {{rt::date(1, 1, 2026), 1},  {rt::date(12, 31, 2026), 1}, {rt::date(6, 15, 2025), 2},
                {rt::date(12, 31, 2025), 2}, {rt::date(1, 1, 2027), 0},  {rt::date(12, 31, 2024), 0}};
   for (const Case& c : cases) EXPECT_EQ(periodOfDate(c.date), c.period) << c.date;
+}
+
+// A typed job id: as typed when that job is on file, else filled with zeros to the company's length
+// when that one is, else as typed (for the job list to open on).
+TEST_F(OnFile, ATypedJobIdIsCompletedToAJobOnFile) {
+  const uint8_t was = JobIDLen;
+  JobIDLen = 5;
+  for (const char* id : {"J1000", "J2000", "00000"}) putWith<JCHeaderRecord>("JCHeader", [&](auto& r) { r.JobID = id; });
+  const struct {
+    const char *typed, *expected;
+  } cases[] = {
+      {"J100", "J100"},     // on file as typed, though J1000 is too
+      {"J10", "J1000"},     // filled with zeros to five characters
+      {"J2", "J2000"},
+      {"J2  ", "J2000"},   // trailing blanks dropped
+      {"J3", "J3"},         // neither on file: as typed
+      {"J20000", "J20000"},
+      {"", ""},             // a blank stays blank, though 00000 is on file
+  };
+  for (const auto& c : cases) EXPECT_EQ(completeJobId(c.typed), c.expected) << "'" << c.typed << "'";
+  JobIDLen = was;
 }
 
 TEST_F(OnFile, JobsNamedHoldTheTextInIdOrder) {
