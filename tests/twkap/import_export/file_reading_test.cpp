@@ -342,7 +342,12 @@ TEST(FileReading, EncodingsAndFiles) {
   }
   std::size_t rows = 0;
   uint32_t lastLine = 0;
-  ReadResult r = readFile(path.string(), invoiceLayouts(), {}, [&](Row&& row) {
+  // the bytes read are told after each block, and the whole file once read
+  ReadOptions told;
+  std::vector<std::pair<uint64_t, uint64_t>> progress;
+  told.progress = [&](uint64_t done, uint64_t size) { progress.emplace_back(done, size); };
+  const uint64_t size = std::filesystem::file_size(path);
+  ReadResult r = readFile(path.string(), invoiceLayouts(), told, [&](Row&& row) {
     ++rows;
     lastLine = row.line;
     EXPECT_TRUE(row.ok());
@@ -351,6 +356,10 @@ TEST(FileReading, EncodingsAndFiles) {
   EXPECT_TRUE(r.errors.empty());
   EXPECT_EQ(rows, 5000u);
   EXPECT_EQ(lastLine, 5000u);
+  ASSERT_GT(size, 2u * 65536u);
+  ASSERT_LT(size, 3u * 65536u);
+  const std::vector<std::pair<uint64_t, uint64_t>> blocks{{65536, size}, {2 * 65536, size}, {size, size}, {size, size}};
+  EXPECT_EQ(progress, blocks);
   // A file saved as UTF-16 (either byte order) is named as such, not read as quoting faults.
   for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
     {
