@@ -342,7 +342,12 @@ TEST(FileReading, EncodingsAndFiles) {
   }
   std::size_t rows = 0;
   uint32_t lastLine = 0;
-  ReadResult r = readFile(path.string(), invoiceLayouts(), {}, [&](Row&& row) {
+  // the bytes read are told after each block, and the whole file once read
+  ReadOptions told;
+  std::vector<std::pair<uint64_t, uint64_t>> progress;
+  told.progress = [&](uint64_t done, uint64_t size) { progress.emplace_back(done, size); };
+  const uint64_t size = std::filesystem::file_size(path);
+  ReadResult r = readFile(path.string(), invoiceLayouts(), told, [&](Row&& row) {
     ++rows;
     lastLine = row.line;
     EXPECT_TRUE(row.ok());
@@ -351,8 +356,40 @@ TEST(FileReading, EncodingsAndFiles) {
   EXPECT_TRUE(r.errors.empty());
   EXPECT_EQ(rows, 5000u);
   EXPECT_EQ(lastLine, 5000u);
+  ASSERT_GT(size, 2u * 65536u);
+  ASSERT_LT(size, 3u * 65536u);
+  const std::vector<std::pair<uint64_t, uint64_t>> blocks{{65536, size}, {2 * 65536, size}, {size, size}, {size, size}};
+  EXPECT_EQ(progress, blocks);
+  // A file read from disk is read as a text is: valid UTF-8 as it is, any other in the code page;
+  // a last line without its line feed is read too.
+  struct Disk {
+    const char* name;
+    std::string bytes;
+    bool codePage;
+    std::string number;   // the second row's invoice number
+  } disks[] = {
+      {"UTF-8", "H,1,A,1/1/2024,5\r\nH,2,Caf\xC3\xA9,1/1/2024,5", false, "Caf\xC3\xA9"},
+      {"code page", "H,1,A,1/1/2024,5\r\nH,2,Caf\xE9 \x80,1/1/2024,5\r\n", true, "Caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const Disk& c : disks) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    std::vector<Row> got;
+    ReadResult d = readFile(path.string(), invoiceLayouts(), {}, [&](Row&& row) { got.push_back(std::move(row)); });
+    std::filesystem::remove(path);
+    EXPECT_TRUE(d.errors.empty());
+    EXPECT_EQ(d.codePage, c.codePage);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].line, 2u);
+    EXPECT_TRUE(got[1].ok());
+    EXPECT_EQ(got[1].values[2].text, c.number);
+  }
   // A file saved as UTF-16 (either byte order) is named as such, not read as quoting faults.
   for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    Read text = read(mark + std::string("H\0,\0001\0\r\0\n\0", 12));
+    ASSERT_EQ(text.result.errors.size(), 1u);
+    EXPECT_NE(text.result.errors[0].message.find("is UTF-16 (Unicode) text; save it as UTF-8"), std::string::npos);
+    EXPECT_TRUE(text.rows.empty());
     {
       std::ofstream out(path, std::ios::binary);
       out << mark << std::string("H\0,\0001\0\r\0\n\0", 12);

@@ -437,6 +437,49 @@ TEST_F(ImportWindows, DeletingASourceAsksFirstAndNoKeepsIt) {
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
 }
 
+// The error list marks a warning (an invoice kept though its total differs from its lines) apart
+// from a refusal, each on its own line.
+TEST_F(ImportWindows, TheErrorListMarksAWarningApartFromARefusal) {
+  portalSource(530, "C", file("warned.csv", "1,1,\"W-1\",6/1/2026,10.00\r\n2,9,\"R-1\",6/1/2026,5.00\r\n").c_str(),
+               file("warned_lines.csv", "1,7.00,5100\r\n2,5.00,5100\r\n").c_str(), "I00V00#00D00A00###I00A00G00");
+  bool listed = false;
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", rowOf(w, "Portal"));
+      drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) {
+        bool warned = false, refused = false;
+        for (const auto& row : e.rows("?List")) {
+          ASSERT_EQ(row.size(), 2u);
+          if (row[1].find("Totals don't match on InvoiceID: 1") != std::string::npos) {
+            warned = true;
+            EXPECT_EQ(row[0], "1");
+            EXPECT_EQ(row[1].rfind("Warning: Totals don't match", 0), 0u) << row[1];
+          }
+          if (row[1].find("Vendor ID: 9") != std::string::npos) {
+            refused = true;
+            EXPECT_EQ(row[0], "2");
+            EXPECT_EQ(row[1].find("Warning"), std::string::npos) << row[1];
+          }
+        }
+        EXPECT_TRUE(warned);
+        EXPECT_TRUE(refused);
+        listed = true;
+        e.press("?Cancel");
+      });
+      w.press("?PREVIEW");
+      EXPECT_TRUE(w.disabled("?IMPORT"));
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(invoicesOf(1).empty());
+}
+
 // A source whose file is not there: No, or a file dialog cancelled, previews nothing and keeps the
 // name the source holds; Yes with a file chosen keeps the new name in the source and previews it.
 TEST_F(ImportWindows, ASourcesMissingFileIsReplacedOnlyWhenAnotherIsChosen) {
