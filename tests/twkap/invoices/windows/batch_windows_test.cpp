@@ -810,7 +810,8 @@ TEST_F(Windows, AnotherUsersBatchIsAskedAboutBeforeItsInvoiceOpens) {
 }
 
 // "Move Selected" takes the tagged invoices, not the highlighted one beside them; with none tagged,
-// the highlighted one. Pasted into their own batch, neither a move nor a copy does anything.
+// the highlighted one; "Copy Selected" copies each tagged invoice once. Pasted into their own batch,
+// neither a move nor a copy does anything.
 TEST_F(Windows, MoveSelectedTakesTheTaggedInvoices) {
   const struct {
     std::vector<int> tagged;
@@ -818,7 +819,9 @@ TEST_F(Windows, MoveSelectedTakesTheTaggedInvoices) {
     int menu;   // 5 "Move Selected", 6 "Copy Selected"
     int pasteInto;
     std::vector<uint32_t> moved;
-  } cases[] = {{{1, 3}, 2, 5, 2, {1, 3}}, {{}, 2, 5, 2, {2}}, {{}, 2, 6, 1, {}}, {{1, 3}, 2, 5, 1, {}}};
+    uint32_t copies;
+  } cases[] = {{{1, 3}, 2, 5, 2, {1, 3}, 0}, {{}, 2, 5, 2, {2}, 0}, {{}, 2, 6, 1, {}, 0}, {{1, 3}, 2, 5, 1, {}, 0},
+               {{1, 3}, 2, 6, 2, {}, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.menu) + " into " + std::to_string(c.pasteInto));
     for (uint32_t id = 1; id <= 3; ++id)
@@ -845,6 +848,7 @@ TEST_F(Windows, MoveSelectedTakesTheTaggedInvoices) {
       EXPECT_EQ(storedInvoice(id).BatchNo.str(), moved ? "2" : "1") << id;
     }
     EXPECT_EQ(inv::invoiceCount(1), 3u - c.moved.size()) << "no copy made";
+    EXPECT_EQ(inv::invoiceCount(2), c.moved.size() + c.copies);
   }
 }
 
