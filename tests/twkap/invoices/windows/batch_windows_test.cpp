@@ -4,6 +4,8 @@
 #include "company_setup.h"
 #include "command.h"
 #include "form_fixture.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "ui/browse.h"
@@ -43,10 +45,15 @@ class Windows : public FormCompany {
 };
 
 TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
+  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 2; }, [](APBatchRecord& b) { b.Repeating = 1; });
+  PostType = PostDone;   // a posting finished before the list opened
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    EXPECT_EQ(PostType, 0) << "the list opens on the batches as they are now";
     auto batches = s.rows("?BROWSE:1");
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_EQ(s.cell("?BROWSE:1", 1, 2), "1");
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 3), "");
+    EXPECT_EQ(s.cell("?BROWSE:1", 2, 3), "R") << "a repeating batch";
     EXPECT_EQ(s.cell("?BROWSE:1", 1, 4), "Weekly");
     EXPECT_EQ(s.rows("?LIST").size(), 3u);
     EXPECT_EQ(s.cell("?LIST", 1, 3), "Acme Supply");
@@ -258,28 +265,39 @@ TEST_F(Windows, AddingAnInvoiceAsksItsType) {
 }
 
 // The job and pay type of the last invoice entered go on only into a batch that asks for them: an
-// invoice added to a batch that remembers neither starts without the job and open.
+// invoice added to a batch that remembers neither starts without the job and open, one added to a
+// batch that keeps both starts with them. Either starts dated today, not as the last invoice was.
 TEST_F(Windows, AddingAnInvoiceForgetsTheJobAndPayTypeTheBatchDoesNotKeep) {
-  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) {
-    b.RememberJobID = 0;
-    b.DefaultPayType = 0;
-  });
-  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
-    InvoiceMOD().LastJobID = "J1";   // as an invoice entered in a batch that keeps both leaves them
-    InvoiceMOD().LastPayType = 1;
-    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
-      t.press("?Trade");
-      drv.answer(2);   // "Purchase Order?": No
+  const struct {
+    uint8_t keeps;
+    const char* job;
+    const char* payType;
+  } cases[] = {{0, "", "0"}, {1, "J1", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.keeps));
+    change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [&](APBatchRecord& b) {
+      b.RememberJobID = c.keeps;
+      b.DefaultPayType = c.keeps;
     });
-    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
-      EXPECT_EQ(f.text("?APIB:JobID"), "");
-      EXPECT_EQ(f.control("?APIB:PrePaid").value(), "0") << "open";
-      f.press("?Cancel");
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      InvoiceMOD().LastJobID = "J1";   // as an invoice entered in a batch that keeps both leaves them
+      InvoiceMOD().LastPayType = 1;
+      InvoiceMOD().LastInvoiceDate = d(1, 15, 2025);
+      drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+        t.press("?Trade");
+        drv.answer(2);   // "Purchase Order?": No
+      });
+      drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+        EXPECT_EQ(f.text("?APIB:JobID"), c.job);
+        EXPECT_EQ(f.control("?APIB:PrePaid").value(), c.payType) << "0 is open";
+        EXPECT_EQ(f.text("?APIB:InvoiceDate"), rt::Picture("@d2b").format(static_cast<long long>(rt::today())));
+        f.press("?Cancel");
+      });
+      s.press("?INSERT");
+      s.close();
     });
-    s.press("?INSERT");
-    s.close();
-  });
-  BrowseAPBatch();
+    BrowseAPBatch();
+  }
 }
 
 // The chooser starts on the batch's default type, Enter takes the button with the focus, and the
@@ -386,6 +404,7 @@ TEST_F(Windows, DraggingBatchesAndInvoices) {
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     const auto& rows = s.browse("?BROWSE:1").rows();
     EXPECT_EQ(rows[0].cells[3].weight, 700) << "a batch holding invoices is bold";
+    EXPECT_EQ(rows[0].cells[0].weight, 0) << "but not its tag mark";
     EXPECT_EQ(rows[1].cells[3].weight, 0);
     s.drag("?BROWSE:1", 3, "?BROWSE:1", 1);   // Bob's batch lands below Weekly
     EXPECT_EQ(s.cell("?BROWSE:1", 2, 4), "Bob's");
@@ -733,6 +752,106 @@ TEST_F(Windows, TheInvoiceListSentOutIsTotalled) {
   EXPECT_NE(printed.find("1,834.56"), std::string::npos) << printed;
 }
 
+// Change Dates and Proof List act on the tagged batches: with none tagged they tag the highlighted
+// one first, with one tagged they leave the highlighted one as it is.
+TEST_F(Windows, TaggedBatchActionsTakeTheHighlightedBatchWhenNoneIsTagged) {
+  const struct {
+    const char* button;
+    const char* window;
+  } cases[] = {{"?CHANGEDATES", "Invoice Date Change"}, {"?PROOFLIST", "Invoice Proof Listing"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      s.select("?BROWSE:1", 2);
+      drv.onOpen(c.window, [&](ui::Screen& w) {
+        EXPECT_TRUE(isTagged(TagQue, 2)) << "none tagged: the highlighted batch";
+        EXPECT_EQ(TagQue.records(), 1u);
+        w.close();
+      });
+      s.press(c.button);
+      s.select("?BROWSE:1", 1);
+      drv.onOpen(c.window, [&](ui::Screen& w) {
+        EXPECT_FALSE(isTagged(TagQue, 1)) << "one tagged: the highlighted batch is not added";
+        EXPECT_EQ(TagQue.records(), 1u);
+        w.close();
+      });
+      s.press(c.button);
+      s.close();
+    });
+    BrowseAPBatch();
+  }
+}
+// An invoice is entered or changed only in a batch this workstation may take: another user at work
+// in it is asked about first, and "&Cancel" opens no form.
+TEST_F(Windows, AnotherUsersBatchIsAskedAboutBeforeItsInvoiceOpens) {
+  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; },
+                        [](APBatchRecord& b) { b.InUseBy = "BOB"; });
+  present("BOB");
+  const struct {
+    const char* button;
+    int answer;
+    const char* opens;
+  } cases[] = {{"?CHANGE", 1, nullptr}, {"?INSERT", 1, nullptr}, {"?INSERT", 2, "Invoice Type"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.answer));
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      s.select("?BROWSE:1", 1);
+      s.select("?LIST", 1);
+      drv.answer(c.answer);   // "Batch In Use": "&Cancel" or "&Proceed"
+      if (c.opens) drv.onOpen(c.opens, [&](ui::Screen& t) { t.key("", ui::EscKey); });
+      const std::size_t before = drv.shown().size();
+      s.press(c.button);   // with no window expected, the driver fails on one that opens
+      EXPECT_TRUE(std::any_of(drv.shown().begin() + std::ptrdiff_t(before), drv.shown().end(),
+                              [](const std::string& m) { return m.find("|Batch In Use|") != std::string::npos; }));
+      s.close();
+    });
+    BrowseAPBatch();
+  }
+}
+
+// "Move Selected" takes the tagged invoices, not the highlighted one beside them; with none tagged,
+// the highlighted one; "Copy Selected" copies each tagged invoice once. Pasted into their own batch,
+// neither a move nor a copy does anything.
+TEST_F(Windows, MoveSelectedTakesTheTaggedInvoices) {
+  const struct {
+    std::vector<int> tagged;
+    int highlighted;
+    int menu;   // 5 "Move Selected", 6 "Copy Selected"
+    int pasteInto;
+    std::vector<uint32_t> moved;
+    uint32_t copies;
+  } cases[] = {{{1, 3}, 2, 5, 2, {1, 3}, 0}, {{}, 2, 5, 2, {2}, 0}, {{}, 2, 6, 1, {}, 0}, {{1, 3}, 2, 5, 1, {}, 0},
+               {{1, 3}, 2, 6, 2, {}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.menu) + " into " + std::to_string(c.pasteInto));
+    for (uint32_t id = 1; id <= 3; ++id)
+      change<APInvBRecord>("APInvB", [id](const APInvBRecord& i) { return i.InvoiceID == id; },
+                           [](APInvBRecord& i) { i.BatchNo = "1"; });
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      s.select("?BROWSE:1", 1);
+      for (int row : c.tagged) {
+        s.select("?LIST", row);
+        drv.answerMenu(1);   // "Select"
+        s.key("?LIST", ui::MouseRight);
+      }
+      s.select("?LIST", c.highlighted);
+      drv.answerMenu(c.menu);
+      s.key("?LIST", ui::MouseRight);
+      s.select("?BROWSE:1", c.pasteInto);
+      drv.answerMenu(1);   // "Paste"
+      s.key("?BROWSE:1", ui::MouseRight);
+      s.close();
+    });
+    BrowseAPBatch();
+    for (uint32_t id = 1; id <= 3; ++id) {
+      const bool moved = std::find(c.moved.begin(), c.moved.end(), id) != c.moved.end();
+      EXPECT_EQ(storedInvoice(id).BatchNo.str(), moved ? "2" : "1") << id;
+    }
+    EXPECT_EQ(inv::invoiceCount(1), 3u - c.moved.size()) << "no copy made";
+    EXPECT_EQ(inv::invoiceCount(2), c.moved.size() + c.copies);
+  }
+}
+
 using NoBatches = FormCompany;
 
 TEST_F(NoBatches, AnInvoiceNeedsAHighlightedBatch) {
@@ -740,6 +859,8 @@ TEST_F(NoBatches, AnInvoiceNeedsAHighlightedBatch) {
     EXPECT_TRUE(s.rows("?BROWSE:1").empty());
     drv.answer(1);
     s.press("?INSERT");   // no type chooser opens: the driver fails on a window it did not expect
+    s.press("?CHANGEDATES");   // nothing tagged and no batch to tag: no date change opens
+    s.press("?PROOFLIST");
     s.close();
   });
   BrowseAPBatch();

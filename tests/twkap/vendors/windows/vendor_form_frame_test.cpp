@@ -15,6 +15,7 @@
 #include "file_held_elsewhere.h"
 #include "company_builder.h"
 #include "form_fixture.h"
+#include "rt/datetime.h"
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "suite/kits.h"
@@ -199,6 +200,56 @@ TEST_F(VendorFormFrame, EachBoxIsStoredInItsOwnField) {
     });
     const APVendorRecord stored = storedVendor(2);
     for (const Box& b : boxes) EXPECT_EQ(stored.*b.field, b.field == box.field ? 1 : 0) << b.eq;
+  }
+}
+
+// Each insurance block's entries and its calendar go to that block's own fields: typed in all four
+// blocks at once, OK stores each block's values where the block's own fields are.
+TEST_F(VendorFormFrame, EachInsuranceBlockIsStoredInItsOwnFields) {
+  struct Block {
+    const char* key;
+    const char* calendar;
+    const char* compliance;   // the code of the compliance chosen
+  };
+  const Block blocks[] = {{"WComp", "?PopCalendar", "C"}, {"Liab", "?PopCalendar:2", "M"},
+                          {"ExLiab", "?PopCalendar:3", "W"}, {"Auto", "?PopCalendar:4", "N"}};
+  struct Stored {
+    std::string carrier, policy, compliance;
+    int32_t expire;
+    rt::Decimal coverage, surcharge;
+  };
+  auto storedBlock = [](const APVendorRecord& v, int n) -> Stored {
+    switch (n) {
+      case 0: return {v.WCompCarrier.str(), v.WCompPolicy.str(), v.WCompCompliance.str(), v.WCompExpire, v.WCompCoverage.value(), v.WCompSurcharge.value()};
+      case 1: return {v.LiabCarrier.str(), v.LiabPolicy.str(), v.LiabCompliance.str(), v.LiabExpire, v.LiabCoverage.value(), v.LiabSurcharge.value()};
+      case 2: return {v.ExLiabCarrier.str(), v.ExLiabPolicy.str(), v.ExLiabCompliance.str(), v.ExLiabExpire, v.ExLiabCoverage.value(), v.ExLiabSurcharge.value()};
+      default: return {v.AutoCarrier.str(), v.AutoPolicy.str(), v.AutoCompliance.str(), v.AutoExpire, v.AutoCoverage.value(), v.AutoSurcharge.value()};
+    }
+  };
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 4);
+    for (int n = 0; n < 4; ++n) {
+      const std::string k = blocks[n].key;
+      s.type("?APV:" + k + "Carrier", "Carrier " + std::to_string(n + 1));
+      s.type("?APV:" + k + "Policy", "P-" + std::to_string(n + 1));
+      s.type("?APV:" + k + "Coverage", std::to_string((n + 1) * 1000));
+      s.type("?APV:" + k + "Surcharge", std::to_string(n + 1));
+      s.choose("?LOC:" + k + "Compliance", n + 2);
+      d.answerDate(rt::date(3, n + 1, 2027));
+      s.press(blocks[n].calendar);
+    }
+    s.press("?OK");
+  });
+  const APVendorRecord v = storedVendor(2);
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(blocks[n].key);
+    const Stored b = storedBlock(v, n);
+    EXPECT_EQ(rt::clip(b.carrier), "Carrier " + std::to_string(n + 1));
+    EXPECT_EQ(rt::clip(b.policy), "P-" + std::to_string(n + 1));
+    EXPECT_EQ(b.coverage, rt::Decimal((n + 1) * 1000));
+    EXPECT_EQ(b.surcharge, rt::Decimal(n + 1));
+    EXPECT_EQ(rt::clip(b.compliance), blocks[n].compliance);
+    EXPECT_EQ(b.expire, rt::date(3, n + 1, 2027));
   }
 }
 

@@ -1016,6 +1016,7 @@ TEST_F(VendorFormWindow, PhoneNumbersContactsAndExpirations) {
     const auto& row = s.browse("?List:3").rows()[0];
     EXPECT_EQ(row.cells[1].icon, 1) << "no certificate";
     EXPECT_EQ(row.cells[2].icon, 2) << "additional insured";
+    EXPECT_EQ(row.cells[3].icon, 1) << "no waiver of subrogation";
     EXPECT_EQ(s.cell("?List:3", 1, 10), "2.50%");
     s.press("?Cancel");
   });
