@@ -154,6 +154,8 @@ TEST_F(Sorting, OpensByVendorNameAndEachHeaderSortsByItsKeys) {
       EXPECT_EQ(marked(s), c.mark);
       EXPECT_EQ(highlighted(s), mid);   // the highlighted invoice stays highlighted
       EXPECT_EQ(listed(s), expected(c.column, c.desc));
+      s.press("?DeselectAll");   // a refill keeps the order
+      EXPECT_EQ(listed(s), expected(c.column, c.desc));
     }
     s.close();
   });

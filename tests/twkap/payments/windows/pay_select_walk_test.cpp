@@ -114,6 +114,8 @@ TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
     s.choose("?SearchType", "Invoice Number");
     s.type("?StringSearchField", "p-1");
     EXPECT_EQ(s.browse("?List").selected(), rowOf(s, ids[0]));
+    s.press("?DeselectAll");   // a refill keeps the legend
+    EXPECT_FALSE(s.hidden("?PartialLegend"));
     ui::Window& w = s.manager().win;   // it fits a 1366x768 screen
     EXPECT_LE(w.duX(w.size().w), 1366);
     EXPECT_LE(w.duY(w.size().h), 768);
@@ -509,10 +511,11 @@ TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFou
 TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
   constexpr int kName = 5;
   posted({}, {{10000}});
-  int designed = 0;
+  int designed = 0, selection = 0;
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?ResetColumns"));
     designed = s.browse("?List").columnWidth(kName);
+    selection = s.browse("?List").columnWidth(1);
     s.browse("?List").setColumnWidth(kName, designed + 40);
     s.close();
   });
@@ -523,6 +526,7 @@ TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?ResetColumns"));
     EXPECT_EQ(s.browse("?List").columnWidth(kName), designed);
+    EXPECT_EQ(s.browse("?List").columnWidth(1), selection) << "nothing kept yet: the selection column as designed";
     s.browse("?List").setColumnWidth(kName, designed + 40);
     s.close();
   });
@@ -544,7 +548,18 @@ TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
   });
   PreserveWindowLocations = 1;
   APPaySelect();
+  // widths kept while positions are preserved are not applied once they are not
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.browse("?List").setColumnWidth(kName, designed + 40);
+    s.close();
+  });
+  APPaySelect();
   PreserveWindowLocations = 0;
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?List").columnWidth(kName), designed) << "the kept widths wait for positions to be preserved";
+    s.close();
+  });
+  APPaySelect();
 }
 
 TEST_F(ListWalk, AColumnLayoutTheStoreRefusesIsReportedAndTheWindowClosesAllTheSame) {

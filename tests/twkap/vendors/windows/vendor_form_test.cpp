@@ -441,6 +441,48 @@ TEST_F(VendorFormWindow, CancelOnASmallFormAddsNothing) {
   });
 }
 
+// A user without the right to the notes tab deletes a phone number, a contact and an expiration on
+// the tabs that show them: each delete asks the right to its own tab only, and the record goes.
+TEST_F(VendorFormWindow, ASmallFormsRecordIsDeletedWithTheRightToItsOwnTab) {
+  {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    b.UserID = "ABC";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    b.TabRights = "1111111110";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  struct Case {
+    int tab;   // 0: the tab in front
+    const char *insert, *remove, *list, *title, *field, *value;
+    std::function<size_t()> onFile;
+  };
+  const Case cases[] = {
+      {0, "?Insert:2", "?Delete:2", "?List:2", "Adding a Phone Number", "?PHO:Number", "5551234567",
+       [this] { return all<PhoneRecord>("Phone").size(); }},
+      {0, "?Insert", "?Delete", "?List", "Adding a Contact", "?CON:LastName", "Smith",
+       [this] { return all<ContactRecord>("Contact").size(); }},
+      {4, "?Insert:3", "?Delete:3", "?List:3", "Adding an Expiration", "?EXP:Document", "Bond",
+       [this] { return all<ExpireRecord>("Expire").size(); }},
+  };
+  change([&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      if (c.tab) s.choose("?CurrentTab", c.tab);
+      d.onOpen(c.title, [&](ui::Screen& n) { n.type(c.field, c.value).press("?OK"); });
+      s.press(c.insert);
+      ASSERT_EQ(c.onFile(), 1u);
+      shown.clear();
+      d.answer("&Yes");   // "Confirm Delete"
+      s.press(c.remove);
+      EXPECT_EQ(c.onFile(), 0u) << "deleted";
+      EXPECT_TRUE(s.rows(c.list).empty());
+      for (const auto& m : shown) EXPECT_NE(m.title, "Access Denied") << m.text;
+    }
+    s.press("?Cancel");
+  });
+}
+
 TEST_F(VendorFormWindow, PurchaseOrderSearchWalksTheRows) {
   savedPO(1, "PO-100", 80001);
   savedPO(1, "PO-200", 80002);
