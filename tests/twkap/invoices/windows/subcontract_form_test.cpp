@@ -296,6 +296,51 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
   EXPECT_LE(rt::Decimal(i.Retention), rt::Decimal(i.ApprovedAmount) + rt::Decimal(i.BackCharged));
 }
 
+// A backcharge to a job whose id is shorter than the company's job ids (the job form saves "J1"
+// where ids have 3 characters) reads back on both forms as the job and cost code it was saved with.
+TEST_F(SubcontractForm, ABackchargeToAJobOfAShorterIdReadsBackAsSaved) {
+  db::Buffer<JCHeaderRecord> j("JCHeader");
+  j.JobID = "J1";
+  j.JobName = "Depot";
+  j.Active = 1;
+  twkap::setup::setSetupRight([](const std::string&) { return true; });   // an administrator adds the job
+  const std::string added = twkap::setup::saveJob(j, true);
+  twkap::setup::setSetupRight(nullptr);
+  ASSERT_EQ(added, "");
+  put("JCCost", costLine("J1", "20", "M", "Cleanup"));
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.choose("?APIB:BackChargeAccountType", "Job");
+    f.type("?BackChargeJob", "J1");
+    f.type("?BackChargeCostCode", "20M");
+    f.type("?APIB:BackCharged", "10");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord saved = storedInvoice(5);
+  ASSERT_EQ(rt::clip(saved.BackChargeAccount.str()), "J120M");
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?BackChargeJob"), "J1");
+    EXPECT_EQ(f.text("?BackChargeCostCode"), "20M");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.BackChargeAccountType = "Job";
+  r.BackChargeAccount = saved.BackChargeAccount;
+  put("APInvB", r);
+  drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "J1");
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "20M");
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
+}
+
 // A budget line chosen on the form (the contract's cost code, the backcharge's) is the one the
 // invoice is saved with: deleted at another station after it was chosen and made again under its
 // number, OK is refused, naming it, and nothing is saved.
