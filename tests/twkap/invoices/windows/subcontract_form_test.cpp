@@ -408,9 +408,10 @@ TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
     EXPECT_TRUE(f.disabled("?HeaderGroup"));
     EXPECT_TRUE(f.disabled("?BillingTab"));
     EXPECT_EQ(f.text("?ThisInvoiceAmount"), "200.00");
-    f.press("?Cancel");
+    f.key("", ui::F10Key);   // F10, OK anywhere else, only closes a viewed invoice
   });
   openOn(5, ui::ViewRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "a viewed invoice is not saved";
 }
 
 // The billing grid's headings stand over their columns: each heading's middle lies over every
