@@ -236,6 +236,9 @@ TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.press("?OK");   // no job: nothing said, the job is asked for
     f.type("?APIB:JobID", "100");
+    f.press("?OK");   // no cost code: the form stays, the cost code is asked for
+    ASSERT_TRUE(f.open());
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
     f.type("?APIB:CostCode", "10");
     f.press("?OK");   // nothing billed: the amount is asked for
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
@@ -551,6 +554,7 @@ TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
 TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
   checkingAccount("1000", "Operating", 1001, false);
   instantChecksAllowed();
+  change<APBatchRecord>("APBatch", [](const APBatchRecord&) { return true; }, [](APBatchRecord& b) { b.WarnPrepaid = 1; });
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JobID", "100");
     f.type("?APIB:CostCode", "10");
@@ -570,6 +574,12 @@ TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
     f.press("?PRINTCHECK");
     EXPECT_TRUE(showed("Print Check?"));
     f.type("?APIB:InvoiceNo", "H-1");
+    drv.answer(2);   // "Confirm Saving of Prepaid Invoice": No, the form stays on the pay type
+    f.press("?OK");
+    EXPECT_TRUE(showed("Confirm Saving of Prepaid Invoice"));
+    ASSERT_TRUE(f.open());
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+    drv.answer(1);
     f.press("?OK");
   });
   openOn(0, ui::InsertRecord);
