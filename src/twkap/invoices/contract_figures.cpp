@@ -180,6 +180,12 @@ BackchargeTarget splitBackchargeAccount(const APInvBRecord& inv, int jobIdLen, i
   if (type == "G/L Account") {
     t.account = part(0, 12);
   } else if (type == "Job") {
+    // the job and cost code on file (a job id may be shorter than the company's length), else as laid out
+    if (const auto onFile = backchargeJobCost(all)) {
+      t.job = onFile->job;
+      t.costCode = onFile->costCode;
+      return t;
+    }
     t.job = part(0, size_t(jobIdLen));
     t.costCode = part(size_t(jobIdLen), size_t(costCodeLen) + 4);
   }

@@ -89,8 +89,9 @@ struct BackchargeTarget {
 // APIB:BackChargeAccount from the entries by APIB:BackChargeAccountType: "Job" the job and the
 // cost code (each without trailing blanks), "G/L Account" the account; any other type leaves it.
 void setBackchargeAccount(APInvBRecord& inv, const BackchargeTarget& t);
-// The entries of a loaded invoice: the job is the first `jobIdLen` characters, the cost code the
-// next `costCodeLen` + 4; an account the first 12.
+// The entries of a loaded invoice: the job and cost code as found on file (backchargeJobCost: a job
+// id may be shorter than `jobIdLen`), else the job is the first `jobIdLen` characters, the cost code
+// the next `costCodeLen` + 4; an account the first 12.
 BackchargeTarget splitBackchargeAccount(const APInvBRecord& inv, int jobIdLen, int costCodeLen);
 // Why the invoice's backcharge cannot be stored: it names a job and cost code, or a ledger account,
 // that is not on file, or it charges an amount to nothing. Empty when it may be stored.

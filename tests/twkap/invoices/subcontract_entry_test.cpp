@@ -7,6 +7,7 @@
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/subcontract_entry.h"
+#include "twkap/setup/job_setup.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/invoice_amounts.h"
 
@@ -523,6 +524,26 @@ TEST_F(Subcontract, BackchargeAccountTravelsAsOneField) {
   i.BackChargeAccountType = "G/L Account";
   inv::setBackchargeAccount(i, {"", "", "6000"});
   EXPECT_EQ(inv::splitBackchargeAccount(i, 3, 2).account, "6000");
+  {
+    // a job whose id is shorter than the company's job ids (the job form saves "J1" where ids have 3
+    // characters) is read back as the job and cost code on file, not cut at the job id's length
+    db::Buffer<JCHeaderRecord> j("JCHeader");
+    j.JobID = "J1";
+    j.JobName = "Depot";
+    j.Active = 1;
+    twkap::setup::setSetupRight([](const std::string&) { return true; });   // an administrator adds the job
+    const std::string added = twkap::setup::saveJob(j, true);
+    twkap::setup::setSetupRight(nullptr);
+    ASSERT_EQ(added, "");
+    put("JCCost", costLine("J1", "20", "M", "Cleanup"));
+    APInvBRecord shorter = subInvoice();
+    shorter.BackChargeAccountType = "Job";
+    inv::setBackchargeAccount(shorter, {"J1", "20M", ""});
+    EXPECT_EQ(rt::clip(shorter.BackChargeAccount.str()), "J120M");
+    const auto back = inv::splitBackchargeAccount(shorter, 3, 2);
+    EXPECT_EQ(back.job, "J1");
+    EXPECT_EQ(back.costCode, "20M");
+  }
 }
 
 // What refuses an invoice's retention, discount and backcharge: each a part of what it is taken

@@ -236,6 +236,9 @@ TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.press("?OK");   // no job: nothing said, the job is asked for
     f.type("?APIB:JobID", "100");
+    f.press("?OK");   // no cost code: the form stays, the cost code is asked for
+    ASSERT_TRUE(f.open());
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
     f.type("?APIB:CostCode", "10");
     f.press("?OK");   // nothing billed: the amount is asked for
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
@@ -294,6 +297,51 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
   const APInvBRecord i = storedInvoice(5);
   EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020M");
   EXPECT_LE(rt::Decimal(i.Retention), rt::Decimal(i.ApprovedAmount) + rt::Decimal(i.BackCharged));
+}
+
+// A backcharge to a job whose id is shorter than the company's job ids (the job form saves "J1"
+// where ids have 3 characters) reads back on both forms as the job and cost code it was saved with.
+TEST_F(SubcontractForm, ABackchargeToAJobOfAShorterIdReadsBackAsSaved) {
+  db::Buffer<JCHeaderRecord> j("JCHeader");
+  j.JobID = "J1";
+  j.JobName = "Depot";
+  j.Active = 1;
+  twkap::setup::setSetupRight([](const std::string&) { return true; });   // an administrator adds the job
+  const std::string added = twkap::setup::saveJob(j, true);
+  twkap::setup::setSetupRight(nullptr);
+  ASSERT_EQ(added, "");
+  put("JCCost", costLine("J1", "20", "M", "Cleanup"));
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.choose("?APIB:BackChargeAccountType", "Job");
+    f.type("?BackChargeJob", "J1");
+    f.type("?BackChargeCostCode", "20M");
+    f.type("?APIB:BackCharged", "10");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord saved = storedInvoice(5);
+  ASSERT_EQ(rt::clip(saved.BackChargeAccount.str()), "J120M");
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?BackChargeJob"), "J1");
+    EXPECT_EQ(f.text("?BackChargeCostCode"), "20M");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.BackChargeAccountType = "Job";
+  r.BackChargeAccount = saved.BackChargeAccount;
+  put("APInvB", r);
+  drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "J1");
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "20M");
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
 }
 
 // A budget line chosen on the form (the contract's cost code, the backcharge's) is the one the
@@ -363,9 +411,10 @@ TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
     EXPECT_TRUE(f.disabled("?HeaderGroup"));
     EXPECT_TRUE(f.disabled("?BillingTab"));
     EXPECT_EQ(f.text("?ThisInvoiceAmount"), "200.00");
-    f.press("?Cancel");
+    f.key("", ui::F10Key);   // F10, OK anywhere else, only closes a viewed invoice
   });
   openOn(5, ui::ViewRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "a viewed invoice is not saved";
 }
 
 // The billing grid's headings stand over their columns: each heading's middle lies over every
@@ -505,6 +554,7 @@ TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
 TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
   checkingAccount("1000", "Operating", 1001, false);
   instantChecksAllowed();
+  change<APBatchRecord>("APBatch", [](const APBatchRecord&) { return true; }, [](APBatchRecord& b) { b.WarnPrepaid = 1; });
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JobID", "100");
     f.type("?APIB:CostCode", "10");
@@ -524,6 +574,12 @@ TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
     f.press("?PRINTCHECK");
     EXPECT_TRUE(showed("Print Check?"));
     f.type("?APIB:InvoiceNo", "H-1");
+    drv.answer(2);   // "Confirm Saving of Prepaid Invoice": No, the form stays on the pay type
+    f.press("?OK");
+    EXPECT_TRUE(showed("Confirm Saving of Prepaid Invoice"));
+    ASSERT_TRUE(f.open());
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+    drv.answer(1);
     f.press("?OK");
   });
   openOn(0, ui::InsertRecord);

@@ -5,8 +5,8 @@
 namespace twkap::retention_form {
 namespace {
 
-// APIB:BackChargeAccount holds the job (its first JobIDLen characters) and the cost code (the next
-// CostCodeLen + 4), or the account (12).
+// APIB:BackChargeAccount holds the job and the cost code (read back as splitBackchargeAccount finds
+// them on file), or the account (12).
 class BackchargePart : public RetentionPart {
  public:
   using RetentionPart::RetentionPart;
@@ -95,12 +95,10 @@ class BackchargePart : public RetentionPart {
   std::string job_, costCode_, account_;
 
   void split() {
-    const auto& i = form.inv_;
-    const std::string type = rt::clip(i.BackChargeAccountType.str()), all = i.BackChargeAccount.str();
-    auto part = [&](size_t from, size_t n) { return from < all.size() ? rt::clip(all.substr(from, n)) : std::string(); };
-    account_ = type == "G/L Account" ? part(0, 12) : std::string();
-    job_ = type == "Job" ? part(0, size_t(JobIDLen)) : std::string();
-    costCode_ = type == "Job" ? part(size_t(JobIDLen), size_t(CostCodeLen) + 4) : std::string();
+    const inv::BackchargeTarget t = inv::splitBackchargeAccount(form.inv_, JobIDLen, CostCodeLen);
+    account_ = t.account;
+    job_ = t.job;
+    costCode_ = t.costCode;
   }
 
   void store() {
