@@ -270,6 +270,13 @@ TEST_F(Agents, TheListIsKeptFromTheMenuInItsEditor) {
     EXPECT_EQ(drv.shown().back(), "message|Drop List|This value is no longer in the list.");
     EXPECT_EQ(shown, (V{"Drop List", "Drop List", "Drop List"}));
     EXPECT_EQ(values(l), V{"Dana Smith"});
+    // and a value shown that is gone when Delete is answered Yes: the delete is told as failed
+    ASSERT_TRUE(removeDropListValue(agents().at(0).RecordID));
+    ASSERT_TRUE(addDropListValue("POM Purchasing Agent", "Dana Smith", "ADM", 1));
+    l.select("?Browse:1", 1);
+    drv.answer("&Yes");
+    l.press("?Delete");
+    EXPECT_EQ(shown, (V{"Drop List", "Drop List", "Drop List", "Record Not Found Deleting DropList"}));
     l.press("?Close");
   });
   PurchasingAgents();
