@@ -67,6 +67,8 @@ TEST_F(VoidMissingAccounts, ACheckVoidNamesTheDiscountItWouldPostWithoutAnAccoun
   EXPECT_NE(asked.find("the discount taken: the \"Discounts taken\" account on the Ledger Accounts tab of Company Settings is blank"),
             std::string::npos)
       << asked;
+  // the discount credited when the check was posted is taken back as a debit
+  EXPECT_NE(asked.find("), $20.00: check " + rt::clip(checks[0].checkNumber) + ", the discount taken"), std::string::npos) << asked;
   EXPECT_NE(asked.find("Post them to the Missing Accounts account 6000"), std::string::npos) << asked;
   EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), journal) << "nothing posted";
   EXPECT_EQ(all<APVoidRecord>("APVoid").at(0).Posted, 0) << "the void still waits";
@@ -202,7 +204,7 @@ TEST_F(VoidMissingAccounts, AnInvoiceVoidTellsBeforePosting) {
   answers.answers = {2};
   EXPECT_FALSE(voidInvoice(other).posted);
   EXPECT_EQ(lastAsked().rfind("Accounts Missing: These entries name no ledger account ($500.00 in all)", 0), 0u) << lastAsked();
-  EXPECT_NE(lastAsked().find("line 1 (job J1 100M)"), std::string::npos) << lastAsked();
+  EXPECT_NE(lastAsked().find(", $500.00 credit: line 1 (job J1 100M)"), std::string::npos) << "the job's cost taken back: " << lastAsked();
   EXPECT_EQ(lastAsked().find("line 2"), std::string::npos) << lastAsked();
   EXPECT_EQ(stored(other).Voided, 0);
 }

@@ -581,6 +581,7 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
     std::vector<const char*> says;   // each a line of the message
     std::vector<const char*> saysNot = {};
     std::function<void(SystemsRecord&)> settings = {};
+    const char* vendorAccount = "";   // vendor 1's own payables account
   };
   auto journals = [](int from, int n) {
     std::vector<Row> rows;
@@ -601,6 +602,8 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
       {"seven journals", journals(710, 7),
        {"|Journal 710 is out of balance by 1.00.", "|Journal 714 is out of balance by 1.00.", "|(2 more)"}, {"Journal 715"}},
       {"five journals", journals(720, 5), {"|Journal 720 is out of balance by 1.00.", "|Journal 724 is out of balance by 1.00."}, {"more)"}},
+      {"a vendor's payables account", {{707, "5100", "D", 300}, {707, "2011", "C", 300}},
+       {"|The payables accounts hold 3.00 but the open invoices 0.00."}, {}, {}, "2011"},
   };
   uint32_t nextRow = 900;
   for (const Case& c : cases) {
@@ -620,6 +623,11 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
     if (c.settings) {
       twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, c.settings);
     }
+    auto vendorAccount = [](const char* account) {
+      twk_test::Records::change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 1; },
+                                                [account](APVendorRecord& v) { v.APAccount = account; });
+    };
+    if (*c.vendorAccount) vendorAccount(c.vendorAccount);
     CloseAll = 0;
     shown.clear();
     suite::twkmisc::DATAINTEGRITYPROGRESS();
@@ -638,7 +646,25 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
       twk_test::Records::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
                                                [](SystemsRecord& s) { s.APControlAccount = ""; });
     }
+    if (*c.vendorAccount) vendorAccount("");
   }
+  // An invoice posted to its vendor's own payables account keeps that account when the vendor's is
+  // changed since: the account still holds what the invoice owes, and the books agree.
+  twk_test::Records::change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 1; },
+                                            [](APVendorRecord& v) { v.APAccount = "6000"; });
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 400}});
+  tag(1);
+  PostType = PostInvoiceBatches;
+  postingControl();
+  ASSERT_EQ(PostType, PostDone);
+  EXPECT_EQ(all<APInvRecord>("APInv").at(0).APAccount.str(), "6000");
+  twk_test::Records::change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 1; },
+                                            [](APVendorRecord& v) { v.APAccount = ""; });
+  CloseAll = 0;
+  shown.clear();
+  suite::twkmisc::DATAINTEGRITYPROGRESS();
+  EXPECT_EQ(CloseAll, 0) << (shown.empty() ? std::string() : shown.back().text);
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ TEST_F(MissingAccounts, EachEntryWithoutAnAccountIsNamedWithItsInvoiceAmountAndW
   EXPECT_EQ(s.entries[1].cents, 1500);
   EXPECT_NE(s.entries[1].what.find("\"VAT/GST account\""), std::string::npos) << s.entries[1].what;
   EXPECT_NE(entriesWithoutAccountsText(s).find("($265.00 in all)"), std::string::npos) << entriesWithoutAccountsText(s);
+  // with no company open nothing is surveyed, and the user is told why
+  db::Database::setCurrent(nullptr);
+  const AccountsSurvey none = entriesWithoutAccounts({1});
+  db::Database::setCurrent(&db_);
+  EXPECT_EQ(none.problem, "No company is open.");
+  EXPECT_TRUE(none.entries.empty());
+  EXPECT_EQ(entriesWithoutAccountsText(none), "") << "nothing to say";
 }
 
 // Each kind of line that names no account is said as what it is, by its number on the invoice: a
@@ -129,6 +136,25 @@ TEST_F(MissingAccounts, APaymentEnteredWithItsInvoiceIsNamedWithThatInvoiceAlone
                        {paidLabel, -600}, {paidLabel, 600}, {"Invoice INV-" + std::to_string(open) + " of Vendor 3 (batch 2)", -700}}));
 }
 
+// The user is shown the first twelve entries, one a line, and told how many more there are.
+TEST_F(MissingAccounts, TheFirstTwelveEntriesAreListedAndTheRestCounted) {
+  struct Case {
+    size_t entries;
+    const char* ends;
+  } cases[] = {
+      {1, "|Invoice 1, $1.00: line 1."},
+      {12, "|Invoice 11, $11.00: line 11.|Invoice 12, $12.00: line 12."},
+      {13, "|Invoice 12, $12.00: line 12.|... and 1 more."},
+      {20, "|Invoice 12, $12.00: line 12.|... and 8 more."},
+  };
+  for (const Case& c : cases) {
+    AccountsSurvey s;
+    for (size_t i = 1; i <= c.entries; ++i) s.entries.push_back({"Invoice " + std::to_string(i), "line " + std::to_string(i), (long long)i * 100});
+    const std::string text = entriesWithoutAccountsText(s);
+    EXPECT_TRUE(text.ends_with(c.ends)) << c.entries << ": " << text;
+  }
+}
+
 TEST_F(MissingAccounts, NoPostsNothingAndYesPostsThemToMissingAccountsSayingSo) {
   const Counts before = Counts::now();
   {
@@ -167,6 +193,7 @@ TEST_F(MissingAccounts, WithoutAMissingAccountsAccountNothingIsPostedAndTheUserI
   ASSERT_FALSE(told.texts.empty());
   EXPECT_NE(told.texts.back().find("Nothing was posted. Name the accounts"), std::string::npos) << told.texts.back();
   EXPECT_EQ(count<APInvRecord>("APInv"), 0);
+  for (const auto& m : shown) ADD_FAILURE() << "the posting was tried: " << m.title << ": " << m.text;
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST_F(RunMissingAccounts, TheRunNamesTheEntriesWithoutAnAccountBeforeAnythingPr
   CheckOptions();
   const std::string told = tellsFirst();
   EXPECT_NE(told.find("Accounts Missing"), std::string::npos) << told;
+  // the discount alone: the payable paid off and the bank drawn on name their accounts
+  EXPECT_NE(told.find("These entries name no ledger account ($20.00 in all):"), std::string::npos) << told;
   EXPECT_NE(told.find("The payment of invoice "), std::string::npos) << told;
   EXPECT_NE(told.find("$20.00 credit: the discount taken: the \"Discounts taken\" account on the Ledger Accounts tab of Company "
                       "Settings is blank"),

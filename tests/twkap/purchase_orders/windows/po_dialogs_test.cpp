@@ -249,6 +249,34 @@ TEST_F(Agents, TheListIsKeptFromTheMenuInItsEditor) {
     drv.answer("&Yes");
     l.press("?Delete");
     EXPECT_EQ(values(l), V{"Dana Smith"});
+    // the value deleted at another station while its form is open: OK tells it and keeps the form
+    const auto agents = [] { return dropListRows("POM Purchasing Agent"); };
+    drv.onOpen("Changing a Drop List Value", [&](ui::Screen& d) {
+      ASSERT_TRUE(removeDropListValue(agents().at(0).RecordID));
+      d.type("?DPL:StringVal", "Dana Smyth");
+      d.press("?OK");
+      EXPECT_EQ(d.title(), "Changing a Drop List Value") << "the form stays open";
+      d.press("?Cancel");
+    });
+    l.press("?Change");
+    EXPECT_TRUE(agents().empty()) << "nothing written in its place";
+    // the value shown deleted (and typed again) at another station: Change tells it and shows the
+    // list as it is now, no form opened on what is gone
+    ASSERT_TRUE(addDropListValue("POM Purchasing Agent", "Dana Smith", "ADM", 1));
+    l.select("?Browse:1", 1);
+    drv.answer(1);
+    l.press("?Change");
+    ASSERT_FALSE(drv.shown().empty());
+    EXPECT_EQ(drv.shown().back(), "message|Drop List|This value is no longer in the list.");
+    EXPECT_EQ(shown, (V{"Drop List", "Drop List", "Drop List"}));
+    EXPECT_EQ(values(l), V{"Dana Smith"});
+    // and a value shown that is gone when Delete is answered Yes: the delete is told as failed
+    ASSERT_TRUE(removeDropListValue(agents().at(0).RecordID));
+    ASSERT_TRUE(addDropListValue("POM Purchasing Agent", "Dana Smith", "ADM", 1));
+    l.select("?Browse:1", 1);
+    drv.answer("&Yes");
+    l.press("?Delete");
+    EXPECT_EQ(shown, (V{"Drop List", "Drop List", "Drop List", "Record Not Found Deleting DropList"}));
     l.press("?Close");
   });
   PurchasingAgents();

@@ -11,6 +11,7 @@
 #include "budget_lines.h"
 #include "company_builder.h"
 #include "window_fixture.h"
+#include "twkap/shared/drop_lists.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/company_settings.h"
@@ -328,6 +329,9 @@ TEST_F(Entry, AFailedInsertOfTheUserAsAgentIsReportedAndThePOStillPrimed) {
   });
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].size() > 19 && shown[0].substr(shown[0].size() - 19) == " Inserting DropList") << shown[0];
+  EXPECT_TRUE(all<DropListRecord>("DropList").empty());
+  // the drop-list editor's save of a value the store refuses is no save either
+  EXPECT_FALSE(saveDropListValue("POM Purchasing Agent", 0, "Lee Park", "ADM", rt::today()));
   EXPECT_TRUE(all<DropListRecord>("DropList").empty());
 }
 
