@@ -852,6 +852,24 @@ TEST_F(Windows, MoveSelectedTakesTheTaggedInvoices) {
   }
 }
 
+// Without job cost there are only trade invoices: Add asks no type and goes on to the purchase
+// order question and the trade invoice form.
+TEST_F(Windows, WithoutJobCostAddOpensTheTradeFormAtOnce) {
+  struct Restore {
+    ~Restore() { twk_test::setCompanyModes(false, true); }
+  } restore;
+  twk_test::setCompanyModes(false, false);
+  InvoiceMOD().InvoiceType = "S";
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.answer(2);   // "Purchase Order?": No
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?INSERT");   // with no type chooser expected, the driver fails on one that opens
+    EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "T");
+    s.close();
+  });
+  BrowseAPBatch();
+}
+
 using NoBatches = FormCompany;
 
 TEST_F(NoBatches, AnInvoiceNeedsAHighlightedBatch) {
