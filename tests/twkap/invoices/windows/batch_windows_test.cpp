@@ -64,13 +64,24 @@ TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
     EXPECT_EQ(s.cell("?LIST", 2, 10), "Check*");
     drv.answerMenu(2);   // "Invert"
     s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(drv.shown().back().rfind("popup|Select|Invert|", 0), 0u) << "the highlighted invoice is not tagged: " << drv.shown().back();
     EXPECT_EQ(s.browse("?LIST").taggedIds().size(), 3u);
     EXPECT_EQ(s.browse("?LIST").selected(), 2);
+    drv.answerMenu(1);   // "Deselect": the highlighted invoice alone
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(s.browse("?LIST").taggedIds().size(), 2u);
+    drv.answerMenu(3);   // "Select All"
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(s.browse("?LIST").taggedIds().size(), 3u);
     drv.answerMenu(4);   // "Deselct All"
     s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(drv.shown().back().rfind("popup|Deselect|Invert|", 0), 0u) << "the highlighted invoice is tagged: " << drv.shown().back();
     EXPECT_TRUE(s.browse("?LIST").taggedIds().empty());
     s.select("?BROWSE:1", 2);
     EXPECT_TRUE(s.rows("?LIST").empty());
+    drv.answerMenu(0);   // the menu closed without a choice
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(drv.shown().back().rfind("popup|~Select|Invert|", 0), 0u) << "no invoice to tag: " << drv.shown().back();
     drv.answer(1);
     s.press("?EXPORT");
     s.select("?BROWSE:1", 3);   // another user's hidden batch
@@ -853,7 +864,7 @@ TEST_F(Windows, MoveSelectedTakesTheTaggedInvoices) {
 }
 
 // Without job cost there are only trade invoices: Add asks no type and goes on to the purchase
-// order question and the trade invoice form.
+// order question and the trade invoice form, and the training video is the trade invoice's.
 TEST_F(Windows, WithoutJobCostAddOpensTheTradeFormAtOnce) {
   struct Restore {
     ~Restore() { twk_test::setCompanyModes(false, true); }
@@ -865,6 +876,9 @@ TEST_F(Windows, WithoutJobCostAddOpensTheTradeFormAtOnce) {
     drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) { f.press("?Cancel"); });
     s.press("?INSERT");   // with no type chooser expected, the driver fails on one that opens
     EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "T");
+    drv.answer(1);   // the video is not installed here
+    s.press("?TRAINING");   // the trade invoice's, with no question which
+    EXPECT_NE(drv.shown().back().find("The training video \"APTrEnt\" is not installed."), std::string::npos) << drv.shown().back();
     s.close();
   });
   BrowseAPBatch();
