@@ -658,7 +658,8 @@ TEST_F(Windows, TheBatchFormLogsWhatItChanged) {
   GLO.LogUserActivity = 0;
 }
 
-// Another user's secure batch opens locked; the owner's own secure batch opens as any other.
+// Another user's secure batch opens locked, and OK on it is refused; the owner's own secure batch
+// opens as any other.
 TEST_F(Windows, OnlyAnotherUsersSecureBatchOpensLocked) {
   put("APBatch", batch(4, "Mine", 4, "ADM", 1));
   put("APBatch", batch(5, "Bob's open", 5, "BOB", 0));
@@ -668,10 +669,16 @@ TEST_F(Windows, OnlyAnotherUsersSecureBatchOpensLocked) {
       EXPECT_EQ(f.disabled("?DisableGroup"), locked);
       EXPECT_EQ(f.hidden("?Override"), !locked);
       EXPECT_TRUE(f.hidden("?EnteredPassword"));
+      if (locked) {   // OK is refused, and the form stays open
+        drv.answer(1);
+        f.press("?OK");
+        EXPECT_TRUE(showed("Secure Batch"));
+      }
       f.press("?Cancel");
     });
     ui::GlobalRequest = ui::ChangeRecord;
     UpdateAPBatch();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
   }
 }
 
