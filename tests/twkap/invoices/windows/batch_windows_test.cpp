@@ -64,13 +64,24 @@ TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
     EXPECT_EQ(s.cell("?LIST", 2, 10), "Check*");
     drv.answerMenu(2);   // "Invert"
     s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(drv.shown().back().rfind("popup|Select|Invert|", 0), 0u) << "the highlighted invoice is not tagged: " << drv.shown().back();
     EXPECT_EQ(s.browse("?LIST").taggedIds().size(), 3u);
     EXPECT_EQ(s.browse("?LIST").selected(), 2);
+    drv.answerMenu(1);   // "Deselect": the highlighted invoice alone
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(s.browse("?LIST").taggedIds().size(), 2u);
+    drv.answerMenu(3);   // "Select All"
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(s.browse("?LIST").taggedIds().size(), 3u);
     drv.answerMenu(4);   // "Deselct All"
     s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(drv.shown().back().rfind("popup|Deselect|Invert|", 0), 0u) << "the highlighted invoice is tagged: " << drv.shown().back();
     EXPECT_TRUE(s.browse("?LIST").taggedIds().empty());
     s.select("?BROWSE:1", 2);
     EXPECT_TRUE(s.rows("?LIST").empty());
+    drv.answerMenu(0);   // the menu closed without a choice
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(drv.shown().back().rfind("popup|~Select|Invert|", 0), 0u) << "no invoice to tag: " << drv.shown().back();
     drv.answer(1);
     s.press("?EXPORT");
     s.select("?BROWSE:1", 3);   // another user's hidden batch
@@ -647,7 +658,8 @@ TEST_F(Windows, TheBatchFormLogsWhatItChanged) {
   GLO.LogUserActivity = 0;
 }
 
-// Another user's secure batch opens locked; the owner's own secure batch opens as any other.
+// Another user's secure batch opens locked, and OK on it is refused; the owner's own secure batch
+// opens as any other.
 TEST_F(Windows, OnlyAnotherUsersSecureBatchOpensLocked) {
   put("APBatch", batch(4, "Mine", 4, "ADM", 1));
   put("APBatch", batch(5, "Bob's open", 5, "BOB", 0));
@@ -657,10 +669,16 @@ TEST_F(Windows, OnlyAnotherUsersSecureBatchOpensLocked) {
       EXPECT_EQ(f.disabled("?DisableGroup"), locked);
       EXPECT_EQ(f.hidden("?Override"), !locked);
       EXPECT_TRUE(f.hidden("?EnteredPassword"));
+      if (locked) {   // OK is refused, and the form stays open
+        drv.answer(1);
+        f.press("?OK");
+        EXPECT_TRUE(showed("Secure Batch"));
+      }
       f.press("?Cancel");
     });
     ui::GlobalRequest = ui::ChangeRecord;
     UpdateAPBatch();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
   }
 }
 
@@ -850,6 +868,27 @@ TEST_F(Windows, MoveSelectedTakesTheTaggedInvoices) {
     EXPECT_EQ(inv::invoiceCount(1), 3u - c.moved.size()) << "no copy made";
     EXPECT_EQ(inv::invoiceCount(2), c.moved.size() + c.copies);
   }
+}
+
+// Without job cost there are only trade invoices: Add asks no type and goes on to the purchase
+// order question and the trade invoice form, and the training video is the trade invoice's.
+TEST_F(Windows, WithoutJobCostAddOpensTheTradeFormAtOnce) {
+  struct Restore {
+    ~Restore() { twk_test::setCompanyModes(false, true); }
+  } restore;
+  twk_test::setCompanyModes(false, false);
+  InvoiceMOD().InvoiceType = "S";
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.answer(2);   // "Purchase Order?": No
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?INSERT");   // with no type chooser expected, the driver fails on one that opens
+    EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "T");
+    drv.answer(1);   // the video is not installed here
+    s.press("?TRAINING");   // the trade invoice's, with no question which
+    EXPECT_NE(drv.shown().back().find("The training video \"APTrEnt\" is not installed."), std::string::npos) << drv.shown().back();
+    s.close();
+  });
+  BrowseAPBatch();
 }
 
 using NoBatches = FormCompany;
