@@ -3,6 +3,7 @@
 // and the posting advice to the company's other users.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -395,6 +396,30 @@ TEST_F(Options, BackupDataFilesSaysWhereItWroteTheCopy) {
   const std::filesystem::path copy = told.substr(lead.size());
   EXPECT_TRUE(std::filesystem::is_regular_file(copy)) << copy;
   EXPECT_EQ(copy.parent_path().filename(), "backups");
+}
+
+// A backup that cannot be made says why, and never that the data were backed up (the copy made
+// before it is not named again).
+TEST_F(Options, ABackupThatFailsSaysWhyAndNeverThatItWasMade) {
+  if (db::Database::current()->isServer()) GTEST_SKIP() << "a server keeps its own backups";
+  std::vector<std::string> told;
+  const auto before = rt::setPresenter([&](const rt::Message& m) {
+    if (m.title == "Backup") told.push_back(m.text);
+    return m.defaultButton;
+  });
+  const std::filesystem::path backups = std::filesystem::path(path()).parent_path() / "backups";
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.press("?BACKUP");   // made
+    std::filesystem::remove_all(backups);
+    std::ofstream(backups) << "not a folder";
+    s.press("?BACKUP");   // cannot be made
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  rt::setPresenter(before);
+  ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(told);
+  EXPECT_EQ(told[0].rfind("The data files were backed up to|", 0), 0u) << told[0];
+  EXPECT_EQ(told[1].rfind("The data could not be backed up: ", 0), 0u) << told[1];
 }
 
 TEST_F(Options, TheTrainingVideoOfTheCheckRunPlays) {
