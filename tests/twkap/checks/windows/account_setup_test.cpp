@@ -326,6 +326,8 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
   for (const auto& p : twkap::exportedProcedures())
     if (p.name == "CheckingAccountSetup" && p.group == "&Setup") fromMenu = p.run;
   ASSERT_TRUE(fromMenu);
+  // a format this program does not print stays in sight as it is stored, at the end of the list
+  update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.CheckFormat = "9023"; });
   // the folder's other files and folders are not offered as forms
   std::ofstream(data_ / "Forms" / "notes.txt") << "not a form\n";
   std::filesystem::create_directories(data_ / "Forms" / "Old.twkform");
@@ -335,6 +337,8 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
     // where "Default" is not one of the formats
     EXPECT_EQ(s.text("?ACCOUNT"), "1000  Account 1000");
     EXPECT_EQ(s.control("?ACCOUNT").items().front(), "(Company format)");
+    EXPECT_EQ(s.text("?CHECKFORMAT"), "9023 - not a known format");
+    EXPECT_EQ(s.control("?CHECKFORMAT").items().back(), "9023 - not a known format");
     s.choose("?ACCOUNT", "(Company format)");
     EXPECT_EQ(s.control("?CHECKFORMAT").items().front(), "9020 - preprinted check");
     s.choose("?ACCOUNT", "1000  Account 1000");
@@ -346,8 +350,14 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
     d.answer(1);  // no file yet: refused, naming the account
     s.press("?SAVE");
     EXPECT_NE(d.shown().back().find("checking account 1000"), std::string::npos) << d.shown().back();
-    // a form of its own for the account, drawn in the designer from here
-    s.type("?FORMFILE", "Account 1000.twkform");
+    // a form of its own for the account, drawn in the designer from here: typed by its full path in
+    // the form folder, it stays as typed while the designer saves nothing, and is kept by its name
+    // there once the designer saved it
+    const std::string fullPath = (data_ / "Forms" / "Account 1000.twkform").string();
+    s.type("?FORMFILE", fullPath);
+    d.onOpen("Check Form Designer", [&](ui::Screen& ds) { ds.close(); });
+    s.press("?DESIGN");
+    EXPECT_EQ(s.text("?FORMFILE"), fullPath);
     d.onOpen("Check Form Designer", [&](ui::Screen& ds) {
       ds.press("?AddText");
       ds.type("?Value", "OPERATING ACCOUNT");
@@ -357,8 +367,11 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
     s.press("?DESIGN");
     EXPECT_EQ(s.text("?FORMFILE"), "Account 1000.twkform");
     d.answer(1);
+    s.type("?BANKLINE1", "Quarry Savings");
     s.press("?SAVE");
     EXPECT_NE(d.shown().back().find("is saved"), std::string::npos) << d.shown().back();
+    EXPECT_EQ(readBankDetails("1000").lines[0], "Quarry Savings");
+    EXPECT_EQ(s.control("?CHECKFORMAT").items().back(), "Sheetsmith - user-designed form") << "a known format is listed once";
     EXPECT_TRUE(s.save("checking_account_setup.png"));
     // another administrator changes the bank while the window shows it: this save is refused, and
     // the account chosen again shows the bank as it is now
@@ -373,6 +386,8 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
     d.answer("&Yes");   // the number typed is dropped: "Do you want to cancel without saving the changes?"
     s.choose("?ACCOUNT", "1000  Account 1000");
     EXPECT_EQ(rt::clip(s.text("?ABAROUTING")), "021000021");
+    s.choose("?ACCOUNT", "(Company format)");
+    EXPECT_EQ(rt::clip(s.text("?BANKLINE1")), "") << "the company has no bank of its own";
     s.press("?CLOSE");
   });
   fromMenu();
