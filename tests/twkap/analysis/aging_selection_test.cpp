@@ -632,6 +632,8 @@ TEST_F(Selection, AJobsSectionReadAVendorAtATimeIsTheSectionReadByItsKey) {
       {"vendors by number", [](APLimitsRecord& f) { f.CostCodeTo = "N"; }},
       {"a vendor range by name", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 2; f.VendorTo = 3; }},
       {"open only, by invoice number", [](APLimitsRecord& f) { f.PayStatusPaid = 0; f.InvoicePrintOrder = "N"; }},
+      {"paid in the last five days",
+       [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 5, f.DateTo = kToday; }},
   };
   auto sections = [](const an::StandardReport& r) {
     std::vector<std::string> out;
@@ -1204,9 +1206,10 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
 }
 
 // Separated by job, the entries without a job come first, their vendors read as without jobs (by
-// name walked, by number side by side), then each job's section in the order of the jobs' ids: the
-// rows of the format without jobs, taken apart by job in that order. A job none of whose invoices the format
-// chooses (here only paid ones, the format choosing open ones) gives no section.
+// name walked, by number side by side, a picked list's in its name order), then each job's section
+// in the order of the jobs' ids: the rows of the format without jobs, taken apart by job in that
+// order. A job none of whose invoices the format chooses (here only paid ones, the format choosing
+// open ones) gives no section. Without job sections each vendor's invoices stand together.
 TEST_F(Selection, ByJobTheEntriesWithoutAJobThenEachJobsSection) {
   const char* names[] = {"Zed Lumber", "Émile Glass", "alder supply", "Beta Pipe"};
   uint32_t id = 40;
@@ -1223,15 +1226,23 @@ TEST_F(Selection, ByJobTheEntriesWithoutAJobThenEachJobsSection) {
   }
   const uint32_t paidOnly = posted({.vendor = 42, .approved = 300, .job = "J3"});
   paid(paidOnly, 300, "901", 5);
-  for (int run = 0; run < 4; ++run) {
-    const bool ranged = run % 2;
+  // a picked list of every vendor but 43
+  APLimitsRecord list = format();
+  list.LimitID = save(list);
+  for (uint32_t vendor : {41u, 42u, 44u, 1u}) pick(list.LimitID, "VendorID", vendor);
+  for (int run = 0; run < 6; ++run) {
+    const bool ranged = run == 1 || run == 3, listed = run >= 4;
     APLimitsRecord f = format();
-    f.CostCodeTo = run < 2 ? "" : "N";   // by name, by number
+    f.CostCodeTo = run == 0 || run == 1 || run == 4 ? "" : "N";   // by name, by number
     f.PayStatusPaid = 0;
     if (ranged) {   // a vendor range
       f.SelectedVendors = 1;
       f.VendorFrom = 1;
       f.VendorTo = 43;
+    }
+    if (listed) {
+      f.LimitID = list.LimitID;
+      f.SelectedVendors = 2;
     }
     an::SelectionContext c;
     c.today = kToday;
@@ -1244,8 +1255,45 @@ TEST_F(Selection, ByJobTheEntriesWithoutAJobThenEachJobsSection) {
         if (r.jobId == job) want.push_back(r.invoiceId);
     for (const auto& r : sections.rows) got.push_back(r.invoiceId);
     EXPECT_EQ(got, want) << run;
-    EXPECT_EQ(plain.rows.size(), ranged ? 8u : 10u);
+    EXPECT_EQ(plain.rows.size(), ranged || listed ? 8u : 10u);
     EXPECT_EQ(sections.jobNames.count("J3"), 0u);
+    // without job sections each vendor's invoices stand together, jobs or none
+    std::vector<uint32_t> vendors;
+    for (const auto& r : plain.rows)
+      if (vendors.empty() || vendors.back() != r.vendorId) vendors.push_back(r.vendorId);
+    EXPECT_EQ(std::set<uint32_t>(vendors.begin(), vendors.end()).size(), vendors.size()) << run;
+  }
+}
+
+// The vendors by name or by number, and a vendor's invoices in the format's invoice order: posted
+// order, invoice number, invoice date up or down.
+TEST_F(Selection, OrderOfVendorsAndInvoices) {
+  // vendor 2's name comes first by name, vendor 1 first by number; of vendor 2's invoices the first
+  // posted is the latest, the second the lowest number and the earliest
+  vendorChanged(1, [](APVendorRecord& v) { v.VendorName = "Zenith Supply"; });
+  vendorChanged(2, [](APVendorRecord& v) { v.VendorName = "acme lumber"; });
+  const uint32_t first = posted({.vendor = 2, .approved = 100, .number = "B-2", .date = kToday - 10});
+  const uint32_t second = posted({.vendor = 2, .approved = 100, .number = "A-9", .date = kToday - 30});
+  const uint32_t third = posted({.vendor = 2, .approved = 100, .number = "C-1", .date = kToday - 20});
+  const uint32_t other = posted({.vendor = 1, .approved = 100, .number = "Z-1", .date = kToday - 5});
+  using Ids = std::vector<uint32_t>;
+  struct Case {
+    const char *vendorOrder, *invoiceOrder;
+    Ids listed;
+  };
+  const Case cases[] = {
+      {"N", "P", {other, first, second, third}}, {"N", "N", {other, second, first, third}},
+      {"N", "E", {other, second, third, first}}, {"N", "D", {other, first, third, second}},
+      {"A", "P", {first, second, third, other}}, {"A", "N", {second, first, third, other}},
+      {"A", "E", {second, third, first, other}}, {"A", "D", {first, third, second, other}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = format();
+    f.CostCodeTo = c.vendorOrder;
+    f.InvoicePrintOrder = c.invoiceOrder;
+    Ids ids;
+    for (const auto& r : select(f).rows) ids.push_back(r.invoiceId);
+    EXPECT_EQ(ids, c.listed) << c.vendorOrder << " " << c.invoiceOrder;
   }
 }
 
@@ -1271,6 +1319,21 @@ TEST_F(Selection, InvoicesOfAVendorNoLongerOnFileFollowTheNameWalk) {
   for (const auto& r : s.rows) ids.push_back(r.invoiceId);
   EXPECT_EQ(ids, (std::vector<uint32_t>{kept, other, lost}));   // "Vendor 1", "Vendor 3", then number 2
   EXPECT_EQ(rt::clip(s.rows.back().vendorName), "(2)");
+  // by number, each vendor's own record or none: read as the vendor file goes, and with the last
+  // vendor on file gone as well
+  auto byNumber = [&] {
+    std::vector<std::string> names;
+    for (const auto& r : an::selectAging(format(), c).rows) names.push_back(rt::clip(r.vendorName));
+    return names;
+  };
+  EXPECT_EQ(byNumber(), (std::vector<std::string>{"(1) Vendor 1", "(2)", "(3) Vendor 3"}));
+  {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = 3;
+    ASSERT_EQ(v.acc.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    ASSERT_EQ(v.acc.TryDelete(), db::Level::Benign);
+  }
+  EXPECT_EQ(byNumber(), (std::vector<std::string>{"(1) Vendor 1", "(2)", "(3)"}));
 }
 
 // "Skip Inactive Vendors" holds for the vendor-block formats, "Omit Voided Invoices" for the others.
