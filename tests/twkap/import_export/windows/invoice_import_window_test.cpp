@@ -568,6 +568,20 @@ TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
   EXPECT_EQ(after.NameFrom.str(), "moved.txt");
   EXPECT_EQ(after.FieldLayout.str(), "I05V04#10###I05A09");
   EXPECT_EQ(after.ReportTitle.str(), "Portal");
+  // viewed again with no change meanwhile: OK writes nothing, the stored row keeps its revision
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 700;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  const int64_t revision = twkap::JCL.revision();
+  drv.onOpen("View Record", [&](ui::Screen& f) { f.press("?OK"); });
+  ui::GlobalRequest = ui::ViewRecord;
+  twkap::UpdateAPInvImport();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 700;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  EXPECT_EQ(twkap::JCL.revision(), revision) << "nothing written";
+  EXPECT_EQ(twkap::JCL.NameFrom.str(), "moved.txt");
 }
 
 // With the detail file's tab showing, the move buttons and Insert work on the detail list and leave
