@@ -434,6 +434,15 @@ TEST_F(ImportWindows, DeletingASourceAsksFirstAndNoKeepsIt) {
     list.close();
   });
   twkap::BrowseAPBatch();
+  // the source's procedure asked to delete one deletes it, opening no form
+  delimitedSource(900, "Gone", "gone.csv");
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 900;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  ui::GlobalRequest = ui::DeleteRecord;
+  twkap::UpdateAPInvImport();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(storedSource(900).LimitID, 0u);
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
 }
 
