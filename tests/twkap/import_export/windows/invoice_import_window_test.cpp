@@ -748,6 +748,22 @@ TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat
       f.press(button);
       EXPECT_EQ(f.rows("?HeaderList"), before) << button;
     }
+    // a field of 99 characters, the widest, is taken; one wider is refused and the dialog stays
+    struct Width { const char* typed; bool taken; };
+    for (const Width& c : {Width{"100", false}, Width{"99", true}}) {
+      bool open = true;
+      drv.onOpen("Changing an Import Item", [&](ui::Screen& d) {
+        d.type("?FQLength", c.typed);
+        if (!c.taken) drv.answer(1);   // "Field Length"
+        d.press("?OK");
+        open = d.open();
+        if (open) d.press("?Cancel");
+      });
+      f.select("?HeaderList", 2);
+      f.press("?Change:H");
+      EXPECT_EQ(open, !c.taken) << c.typed;
+      EXPECT_EQ(f.cell("?HeaderList", 2, 4), c.taken ? "99" : "4") << c.typed;
+    }
     f.choose("?JCL:PrintOrder", 1);   // "Comma Delimited"
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(4), 0) << "comma delimited: no length";
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(5), 0) << "nor start position";
@@ -758,7 +774,7 @@ TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
   const JCLimitsRecord after = storedSource(760);
   EXPECT_EQ(after.PrintOrder.str(), "C");
-  EXPECT_EQ(after.FieldLayout.str(), "I05V04#10###I05A09");
+  EXPECT_EQ(after.FieldLayout.str(), "I05V99#10###I05A09");
 }
 
 TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
