@@ -730,8 +730,9 @@ TEST_F(ImportWindows, TheHeadingBoxesAndTheRowsChoiceAreKeptApart) {
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
 }
 
-// The item dialog's Cancel applies nothing, to a changed row or to a new one; leaving "Fixed
-// Position" hides the widths but keeps them in the layout.
+// The item dialog's Cancel applies nothing, to a changed row or to a new one; its OK applies to the
+// first and the last row too, takes 99 characters at most, and an empty list offers nothing to
+// change. Leaving "Fixed Position" hides the widths but keeps them in the layout.
 TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat) {
   portalSource(760, "F", "head.txt", "lines.txt", "I05V04#10###I05A09");
   drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
@@ -764,6 +765,23 @@ TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat
       EXPECT_EQ(open, !c.taken) << c.typed;
       EXPECT_EQ(f.cell("?HeaderList", 2, 4), c.taken ? "99" : "4") << c.typed;
     }
+    // Change applies to the first and the last row as to any other
+    for (int at : {1, 3}) {
+      drv.onOpen("Changing an Import Item", [](ui::Screen& d) {
+        d.type("?FQLength", "6");
+        d.press("?OK");
+      });
+      f.select("?HeaderList", at);
+      f.press("?Change:H");
+      EXPECT_EQ(f.cell("?HeaderList", at, 4), "6") << at;
+    }
+    // with the detail list emptied, Change opens nothing
+    for (int i = 0; i < 2; ++i) {
+      f.select("?DetailList", 1);
+      f.press("?Delete:D");
+    }
+    ASSERT_TRUE(f.rows("?DetailList").empty());
+    f.press("?Change:D");
     f.choose("?JCL:PrintOrder", 1);   // "Comma Delimited"
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(4), 0) << "comma delimited: no length";
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(5), 0) << "nor start position";
@@ -774,7 +792,7 @@ TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
   const JCLimitsRecord after = storedSource(760);
   EXPECT_EQ(after.PrintOrder.str(), "C");
-  EXPECT_EQ(after.FieldLayout.str(), "I05V99#10###I05A09");
+  EXPECT_EQ(after.FieldLayout.str(), "I06V99#06###");
 }
 
 TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
