@@ -731,8 +731,8 @@ TEST_F(ImportWindows, TheHeadingBoxesAndTheRowsChoiceAreKeptApart) {
 }
 
 // The item dialog's Cancel applies nothing, to a changed row or to a new one; its OK applies to the
-// first and the last row too, takes 99 characters at most, and an empty list offers nothing to
-// change. Leaving "Fixed Position" hides the widths but keeps them in the layout.
+// first and the last row too and takes 99 characters at most; Delete takes the row selected, and an
+// empty list offers nothing to change or delete. Leaving "Fixed Position" hides the widths but keeps them in the layout.
 TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat) {
   portalSource(760, "F", "head.txt", "lines.txt", "I05V04#10###I05A09");
   drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
@@ -775,13 +775,16 @@ TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat
       f.press("?Change:H");
       EXPECT_EQ(f.cell("?HeaderList", at, 4), "6") << at;
     }
-    // with the detail list emptied, Change opens nothing
-    for (int i = 0; i < 2; ++i) {
-      f.select("?DetailList", 1);
-      f.press("?Delete:D");
-    }
+    // Delete takes the row selected; with the list emptied, Change and Delete do nothing
+    f.select("?DetailList", 1);
+    f.press("?Delete:D");
+    ASSERT_EQ(f.rows("?DetailList").size(), 1u);
+    EXPECT_EQ(f.cell("?DetailList", 1, 3), "Amount");
+    f.select("?DetailList", 1);
+    f.press("?Delete:D");
     ASSERT_TRUE(f.rows("?DetailList").empty());
     f.press("?Change:D");
+    f.press("?Delete:D");
     f.choose("?JCL:PrintOrder", 1);   // "Comma Delimited"
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(4), 0) << "comma delimited: no length";
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(5), 0) << "nor start position";
