@@ -732,7 +732,8 @@ TEST_F(ImportWindows, TheHeadingBoxesAndTheRowsChoiceAreKeptApart) {
 
 // The item dialog's Cancel applies nothing, to a changed row or to a new one; its OK applies to the
 // first and the last row too and takes 99 characters at most; Delete takes the row selected, and an
-// empty list offers nothing to change or delete. Leaving "Fixed Position" hides the widths but keeps them in the layout.
+// empty list offers nothing to change or delete. Leaving "Fixed Position" hides the widths but keeps
+// them in the layout.
 TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat) {
   portalSource(760, "F", "head.txt", "lines.txt", "I05V04#10###I05A09");
   drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
