@@ -434,6 +434,15 @@ TEST_F(ImportWindows, DeletingASourceAsksFirstAndNoKeepsIt) {
     list.close();
   });
   twkap::BrowseAPBatch();
+  // the source's procedure asked to delete one deletes it, opening no form
+  delimitedSource(900, "Gone", "gone.csv");
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 900;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  ui::GlobalRequest = ui::DeleteRecord;
+  twkap::UpdateAPInvImport();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(storedSource(900).LimitID, 0u);
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
 }
 
@@ -568,6 +577,20 @@ TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
   EXPECT_EQ(after.NameFrom.str(), "moved.txt");
   EXPECT_EQ(after.FieldLayout.str(), "I05V04#10###I05A09");
   EXPECT_EQ(after.ReportTitle.str(), "Portal");
+  // viewed again with no change meanwhile: OK writes nothing, the stored row keeps its revision
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 700;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  const int64_t revision = twkap::JCL.revision();
+  drv.onOpen("View Record", [&](ui::Screen& f) { f.press("?OK"); });
+  ui::GlobalRequest = ui::ViewRecord;
+  twkap::UpdateAPInvImport();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 700;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  EXPECT_EQ(twkap::JCL.revision(), revision) << "nothing written";
+  EXPECT_EQ(twkap::JCL.NameFrom.str(), "moved.txt");
 }
 
 // With the detail file's tab showing, the move buttons and Insert work on the detail list and leave
@@ -707,8 +730,10 @@ TEST_F(ImportWindows, TheHeadingBoxesAndTheRowsChoiceAreKeptApart) {
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
 }
 
-// The item dialog's Cancel applies nothing, to a changed row or to a new one; leaving "Fixed
-// Position" hides the widths but keeps them in the layout.
+// The item dialog's Cancel applies nothing, to a changed row or to a new one; its OK applies to the
+// first and the last row too and takes 99 characters at most; Delete takes the row selected, and an
+// empty list offers nothing to change or delete. Leaving "Fixed Position" hides the widths but keeps
+// them in the layout.
 TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat) {
   portalSource(760, "F", "head.txt", "lines.txt", "I05V04#10###I05A09");
   drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
@@ -725,6 +750,42 @@ TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat
       f.press(button);
       EXPECT_EQ(f.rows("?HeaderList"), before) << button;
     }
+    // a field of 99 characters, the widest, is taken; one wider is refused and the dialog stays
+    struct Width { const char* typed; bool taken; };
+    for (const Width& c : {Width{"100", false}, Width{"99", true}}) {
+      bool open = true;
+      drv.onOpen("Changing an Import Item", [&](ui::Screen& d) {
+        d.type("?FQLength", c.typed);
+        if (!c.taken) drv.answer(1);   // "Field Length"
+        d.press("?OK");
+        open = d.open();
+        if (open) d.press("?Cancel");
+      });
+      f.select("?HeaderList", 2);
+      f.press("?Change:H");
+      EXPECT_EQ(open, !c.taken) << c.typed;
+      EXPECT_EQ(f.cell("?HeaderList", 2, 4), c.taken ? "99" : "4") << c.typed;
+    }
+    // Change applies to the first and the last row as to any other
+    for (int at : {1, 3}) {
+      drv.onOpen("Changing an Import Item", [](ui::Screen& d) {
+        d.type("?FQLength", "6");
+        d.press("?OK");
+      });
+      f.select("?HeaderList", at);
+      f.press("?Change:H");
+      EXPECT_EQ(f.cell("?HeaderList", at, 4), "6") << at;
+    }
+    // Delete takes the row selected; with the list emptied, Change and Delete do nothing
+    f.select("?DetailList", 1);
+    f.press("?Delete:D");
+    ASSERT_EQ(f.rows("?DetailList").size(), 1u);
+    EXPECT_EQ(f.cell("?DetailList", 1, 3), "Amount");
+    f.select("?DetailList", 1);
+    f.press("?Delete:D");
+    ASSERT_TRUE(f.rows("?DetailList").empty());
+    f.press("?Change:D");
+    f.press("?Delete:D");
     f.choose("?JCL:PrintOrder", 1);   // "Comma Delimited"
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(4), 0) << "comma delimited: no length";
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(5), 0) << "nor start position";
@@ -735,7 +796,7 @@ TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
   const JCLimitsRecord after = storedSource(760);
   EXPECT_EQ(after.PrintOrder.str(), "C");
-  EXPECT_EQ(after.FieldLayout.str(), "I05V04#10###I05A09");
+  EXPECT_EQ(after.FieldLayout.str(), "I06V99#06###");
 }
 
 TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
