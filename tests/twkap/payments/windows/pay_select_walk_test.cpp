@@ -98,10 +98,12 @@ TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
   for (const auto& c : cases) {
     ids.push_back(posted({.paid = c.paid, .number = c.no, .due = rt::date(7, 4, 2026)}, {{10000}}));
   }
+  vendor(1, [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate and Heavy Haulage"; });
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     for (size_t k = 0; k < ids.size(); ++k) {
       const int row = rowOf(s, ids[k]);
       ASSERT_GT(row, 0) << cases[k].no;
+      EXPECT_EQ(s.cell("?List", row, 5), "Wolverhampton Aggregate and He") << "the vendor's name, 30 characters of it";
       EXPECT_EQ(s.cell("?List", row, kInvoiceNo), *cases[k].shown ? cases[k].shown : cases[k].no);
       EXPECT_EQ(s.cell("?List", row, kInvoiceDate), "06/15/26");
       EXPECT_EQ(s.cell("?List", row, kDue), "07/04/26");
