@@ -513,11 +513,13 @@ TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFou
 TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
   constexpr int kName = 5;
   posted({}, {{10000}});
-  int designed = 0, selection = 0;
+  constexpr int kSelected = 15;   // the last column
+  int designed = 0, selection = 0, last = 0;
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?ResetColumns"));
     designed = s.browse("?List").columnWidth(kName);
     selection = s.browse("?List").columnWidth(1);
+    last = s.browse("?List").columnWidth(kSelected);
     s.browse("?List").setColumnWidth(kName, designed + 40);
     s.close();
   });
@@ -530,6 +532,7 @@ TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
     EXPECT_EQ(s.browse("?List").columnWidth(kName), designed);
     EXPECT_EQ(s.browse("?List").columnWidth(1), selection) << "nothing kept yet: the selection column as designed";
     s.browse("?List").setColumnWidth(kName, designed + 40);
+    s.browse("?List").setColumnWidth(kSelected, last + 40);
     s.close();
   });
   APPaySelect();
@@ -537,6 +540,8 @@ TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
   EXPECT_EQ(all<LBFmtRecord>("LBFmt")[0].ListBox.str(), "APPaySelect");
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     EXPECT_EQ(s.browse("?List").columnWidth(kName), designed + 40);   // the user's width
+    EXPECT_EQ(s.browse("?List").columnWidth(kSelected), last + 40) << "the last column's too";
+    EXPECT_EQ(s.browse("?List").columnWidth(1), selection) << "the first column's whole";
     s.press("?ResetColumns");
     EXPECT_EQ(s.browse("?List").columnWidth(kName), designed);
     s.close();
