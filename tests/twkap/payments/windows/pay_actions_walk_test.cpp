@@ -1,5 +1,6 @@
 // The payment selection window's actions on the highlighted invoice and on many invoices, and the
 // small dialogs they open, driven as a user drives them.
+#include <algorithm>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -113,6 +114,9 @@ TEST_F(Actions, SelectAllNamesTheVendorsItPassesOverInTheListsOrder) {
     ASSERT_NE(two, std::string::npos) << skipped;
     ASSERT_NE(three, std::string::npos) << skipped;
     EXPECT_LT(two, three) << skipped;
+    const auto icons = drv.messageIcons();   // the vendors passed over are a warning
+    EXPECT_NE(std::find(icons.begin(), icons.end(), std::string("Invoices Were Skipped|Exclamation")), icons.end())
+        << ::testing::PrintToString(icons);
     s.close();
   });
   APPaySelect();

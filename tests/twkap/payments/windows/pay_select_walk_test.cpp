@@ -98,10 +98,12 @@ TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
   for (const auto& c : cases) {
     ids.push_back(posted({.paid = c.paid, .number = c.no, .due = rt::date(7, 4, 2026)}, {{10000}}));
   }
+  vendor(1, [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate and Heavy Haulage"; });
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     for (size_t k = 0; k < ids.size(); ++k) {
       const int row = rowOf(s, ids[k]);
       ASSERT_GT(row, 0) << cases[k].no;
+      EXPECT_EQ(s.cell("?List", row, 5), "Wolverhampton Aggregate and He") << "the vendor's name, 30 characters of it";
       EXPECT_EQ(s.cell("?List", row, kInvoiceNo), *cases[k].shown ? cases[k].shown : cases[k].no);
       EXPECT_EQ(s.cell("?List", row, kInvoiceDate), "06/15/26");
       EXPECT_EQ(s.cell("?List", row, kDue), "07/04/26");
@@ -511,11 +513,13 @@ TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFou
 TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
   constexpr int kName = 5;
   posted({}, {{10000}});
-  int designed = 0, selection = 0;
+  constexpr int kSelected = 15;   // the last column
+  int designed = 0, selection = 0, last = 0;
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?ResetColumns"));
     designed = s.browse("?List").columnWidth(kName);
     selection = s.browse("?List").columnWidth(1);
+    last = s.browse("?List").columnWidth(kSelected);
     s.browse("?List").setColumnWidth(kName, designed + 40);
     s.close();
   });
@@ -528,6 +532,7 @@ TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
     EXPECT_EQ(s.browse("?List").columnWidth(kName), designed);
     EXPECT_EQ(s.browse("?List").columnWidth(1), selection) << "nothing kept yet: the selection column as designed";
     s.browse("?List").setColumnWidth(kName, designed + 40);
+    s.browse("?List").setColumnWidth(kSelected, last + 40);
     s.close();
   });
   APPaySelect();
@@ -535,6 +540,8 @@ TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
   EXPECT_EQ(all<LBFmtRecord>("LBFmt")[0].ListBox.str(), "APPaySelect");
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     EXPECT_EQ(s.browse("?List").columnWidth(kName), designed + 40);   // the user's width
+    EXPECT_EQ(s.browse("?List").columnWidth(kSelected), last + 40) << "the last column's too";
+    EXPECT_EQ(s.browse("?List").columnWidth(1), selection) << "the first column's whole";
     s.press("?ResetColumns");
     EXPECT_EQ(s.browse("?List").columnWidth(kName), designed);
     s.close();

@@ -148,6 +148,30 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
   APPaySelect();
 }
 
+// "Take Discounts Regardless of Expiration Date": while it is ticked the check run's selection takes
+// a discount that has expired; unticked again, it does not.
+TEST_F(Windows, AnExpiredDiscountIsTakenOnlyWhileDiscountsAreTakenRegardless) {
+  const uint32_t a = posted({.discount = 100, .discountExpires = kToday - 3}, {{10000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    struct Case {
+      bool regardless;
+      long long pending;
+    };
+    for (const Case& c : {Case{false, 10000}, Case{true, 9900}, Case{false, 10000}}) {
+      SCOPED_TRACE(c.regardless ? "ticked" : "unticked");
+      s.check("?ForceDiscount", c.regardless);
+      s.select("?List", rowOf(s, "?List", a, kRef));
+      s.press("?Select");
+      EXPECT_EQ(raw(stored(a).PendingPayments.value()), c.pending);
+      s.select("?List", rowOf(s, "?List", a, kRef));
+      s.key("?List", ui::SpaceKey);   // Space clears it again
+      ASSERT_TRUE(pending(a).empty());
+    }
+    s.close();
+  });
+  APPaySelect();
+}
+
 // The four totals are the list's from the first paint on, before any action: what an earlier
 // opening selected is in "Selected" and out of "Open".
 TEST_F(Windows, TheTotalsAreShownWhenTheWindowFirstPaints) {
