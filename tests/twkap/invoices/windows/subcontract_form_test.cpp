@@ -299,6 +299,50 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
   EXPECT_LE(rt::Decimal(i.Retention), rt::Decimal(i.ApprovedAmount) + rt::Decimal(i.BackCharged));
 }
 
+// A backcharge account not on file opens the accounts: closed, the account stays as typed; chosen,
+// it is the account the invoice is saved with. One on file is taken as typed.
+TEST_F(SubcontractForm, ABackchargeAccountNotOnFileIsChosenFromTheAccounts) {
+  account("6000", "Backcharges");
+  account("6100", "Site cleanup");
+  int listed = 0;
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.choose("?APIB:BackChargeAccountType", "Job");
+    drv.onOpen("Select a Job", [](ui::Screen& l) {   // a job not on file is chosen from the jobs
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.type("?BackChargeJob", "9");
+    EXPECT_EQ(f.text("?BackChargeJob"), "100");
+    f.choose("?APIB:BackChargeAccountType", "G/L Account");
+    EXPECT_FALSE(f.hidden("?BackChargeAccountRow"));
+    EXPECT_TRUE(f.hidden("?BackChargeJobRow"));
+    EXPECT_TRUE(f.hidden("?BackChargeCostCodeRow"));
+    f.type("?BackChargeAccount", "6000");
+    EXPECT_EQ(listed, 0) << "an account on file is taken as typed";
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      l.press("?Close");
+    });
+    f.type("?BackChargeAccount", "99");
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(f.text("?BackChargeAccount"), "99") << "the list closed leaves it as typed";
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      l.select("?Browse:1", 2);   // 6100, after 6000
+      l.press("?Select");
+    });
+    f.type("?BackChargeAccount", "98");
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(f.text("?BackChargeAccount"), "6100");
+    f.type("?APIB:BackCharged", "10");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(rt::clip(storedInvoice(5).BackChargeAccount.str()), "6100");
+}
+
 // A backcharge to a job whose id is shorter than the company's job ids (the job form saves "J1"
 // where ids have 3 characters) reads back on both forms as the job and cost code it was saved with.
 TEST_F(SubcontractForm, ABackchargeToAJobOfAShorterIdReadsBackAsSaved) {
