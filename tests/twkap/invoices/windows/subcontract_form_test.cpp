@@ -304,6 +304,11 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
 TEST_F(SubcontractForm, ABackchargeAccountNotOnFileIsChosenFromTheAccounts) {
   account("6000", "Backcharges");
   account("6100", "Site cleanup");
+  JCHeaderRecord closed;
+  closed.JobID = "200";
+  closed.JobName = "Old depot";
+  closed.Closed = 1;
+  put("JCHeader", closed);
   int listed = 0;
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.choose("?Sheet", 2);
@@ -314,6 +319,10 @@ TEST_F(SubcontractForm, ABackchargeAccountNotOnFileIsChosenFromTheAccounts) {
     });
     f.type("?BackChargeJob", "9");
     EXPECT_EQ(f.text("?BackChargeJob"), "100");
+    drv.answer(1);
+    f.type("?BackChargeJob", "200");   // a closed job is refused
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?BackChargeJob"), "");
     f.choose("?APIB:BackChargeAccountType", "G/L Account");
     EXPECT_FALSE(f.hidden("?BackChargeAccountRow"));
     EXPECT_TRUE(f.hidden("?BackChargeJobRow"));
