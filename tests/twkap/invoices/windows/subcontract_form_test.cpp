@@ -254,6 +254,121 @@ TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
 }
 
+// "Missing Invoice Number" answered Yes, and an invoice without its subcontractor, keep the form open
+// with nothing stored; a text the invoice date refuses stops OK before anything is checked or stored.
+TEST_F(SubcontractForm, OKStaysOnTheFormForTheInvoiceNumberTheSubcontractorAndARefusedText) {
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.AskInvoiceNumber = 1; });
+  const auto before = stored();
+  struct Row {
+    const char* what;
+    std::function<void(ui::Screen&)> edit;
+  } rows[] = {
+      {"Yes to entering the missing invoice number", [this](ui::Screen& f) {
+         f.type("?APIB:InvoiceNo", "");
+         f.type("?APIB:Description", "changed");
+         drv.answer(1);   // "Missing Invoice Number": Yes
+         f.press("?OK");
+         EXPECT_TRUE(showed("Missing Invoice Number"));
+       }},
+      {"no subcontractor", [this](ui::Screen& f) {
+         f.type("?APIB:VendorID", "");
+         f.type("?APIB:Description", "changed");
+         drv.answer(1);
+         f.press("?OK");
+         EXPECT_TRUE(showed("No Subcontractor"));
+       }},
+      {"an invoice date refused as typed", [this](ui::Screen& f) {
+         f.type("?APIB:Description", "changed");
+         drv.answer(1);
+         f.type("?APIB:InvoiceDate", "13/45/2026");
+         drv.answer(1);
+         f.press("?OK");
+       }},
+  };
+  for (auto& r : rows) {
+    bool stayed = false;
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      r.edit(f);
+      stayed = f.open();
+      EXPECT_EQ(stored(), before) << r.what;
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_TRUE(stayed) << r.what;
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << r.what;
+    EXPECT_EQ(stored(), before) << r.what;
+  }
+}
+
+// A subcontractor assigned to the budget line and then given up for the line's own is not written to
+// the line: only the vendor the invoice is saved for is.
+TEST_F(SubcontractForm, AnAssignmentGivenUpBeforeOKIsNotWritten) {
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.answer(1);   // Yes: assign vendor 8
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "8");
+    f.type("?APIB:VendorID", "7");   // the line's own subcontractor again
+    EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(storedInvoice(5).VendorID, 7u);
+  EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u);
+}
+
+// A new invoice's pay type is remembered for the next one only when the setting to repeat it is on.
+TEST_F(SubcontractForm, ThePayTypeIsRememberedOnlyWhenSetToRepeat) {
+  GLMasterRecord card;
+  card.Account = "2100";
+  card.Description = "Visa";
+  card.Type = "V";
+  put("GLMaster", card);
+  struct Row {
+    uint8_t repeat;
+    uint8_t remembered;
+  } rows[] = {{0, 0}, {1, 2}};
+  int n = 0;
+  for (const auto& r : rows) {
+    InvoiceMOD().RepeatPayType = r.repeat;
+    InvoiceMOD().LastPayType = 0;
+    const std::string no = "P-" + std::to_string(++n);
+    drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      f.type("?APIB:JobID", "100");
+      f.type("?APIB:CostCode", "10");
+      f.type("?ThisInvoiceAmount", "100");
+      f.type("?APIB:InvoiceNo", no);
+      f.press("?PayCard");
+      f.press("?OK");
+    });
+    openOn(0, ui::InsertRecord);
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "repeat " << int(r.repeat);
+    EXPECT_EQ(all<APInvBRecord>("APInvB").back().PrePaid, 2) << "repeat " << int(r.repeat);
+    EXPECT_EQ(InvoiceMOD().LastPayType, r.remembered) << "repeat " << int(r.repeat);
+  }
+}
+
+// A backcharge cost code chosen from the cost codes is the one the invoice is saved with.
+TEST_F(SubcontractForm, ABackchargeCostCodeChosenFromTheListIsSaved) {
+  put("JCCost", costLine("100", "20", "M", "Cleanup"));
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.choose("?APIB:BackChargeAccountType", "Job");
+    f.type("?BackChargeJob", "100");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);   // 20M
+      l.press("?Select");
+    });
+    f.type("?BackChargeCostCode", "30");
+    EXPECT_EQ(f.text("?BackChargeCostCode"), "20M");
+    f.type("?APIB:BackCharged", "10");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(rt::clip(storedInvoice(5).BackChargeAccount.str()), "10020M");
+}
+
 // A retention above what the invoice bills is refused when typed and by OK; a backcharge to a cost
 // code the job does not have (typed 20 where the job has only 20M) is refused by OK: the invoice
 // stays as it was until both are corrected.
