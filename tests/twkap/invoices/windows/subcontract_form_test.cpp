@@ -284,6 +284,13 @@ TEST_F(SubcontractForm, OKStaysOnTheFormForTheInvoiceNumberTheSubcontractorAndAR
          drv.answer(1);
          f.press("?OK");
        }},
+      {"an invoice date not a date, still being typed", [this](ui::Screen& f) {
+         f.type("?APIB:Description", "changed");
+         f.typeIn("?APIB:InvoiceDate", "13/45/2026");
+         drv.answer(1);
+         f.press("?OK");
+         EXPECT_TRUE(showed("Changing a Subcontract Invoice in Batch (1) Weekly"));
+       }},
   };
   for (auto& r : rows) {
     bool stayed = false;
