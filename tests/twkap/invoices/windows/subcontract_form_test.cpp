@@ -254,6 +254,128 @@ TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
 }
 
+// "Missing Invoice Number" answered Yes, and an invoice without its subcontractor, keep the form open
+// with nothing stored; a text the invoice date refuses stops OK before anything is checked or stored.
+TEST_F(SubcontractForm, OKStaysOnTheFormForTheInvoiceNumberTheSubcontractorAndARefusedText) {
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.AskInvoiceNumber = 1; });
+  const auto before = stored();
+  struct Row {
+    const char* what;
+    std::function<void(ui::Screen&)> edit;
+  } rows[] = {
+      {"Yes to entering the missing invoice number", [this](ui::Screen& f) {
+         f.type("?APIB:InvoiceNo", "");
+         f.type("?APIB:Description", "changed");
+         drv.answer(1);   // "Missing Invoice Number": Yes
+         f.press("?OK");
+         EXPECT_TRUE(showed("Missing Invoice Number"));
+       }},
+      {"no subcontractor", [this](ui::Screen& f) {
+         f.type("?APIB:VendorID", "");
+         f.type("?APIB:Description", "changed");
+         drv.answer(1);
+         f.press("?OK");
+         EXPECT_TRUE(showed("No Subcontractor"));
+       }},
+      {"an invoice date refused as typed", [this](ui::Screen& f) {
+         f.type("?APIB:Description", "changed");
+         drv.answer(1);
+         f.type("?APIB:InvoiceDate", "13/45/2026");
+         drv.answer(1);
+         f.press("?OK");
+       }},
+      {"an invoice date not a date, still being typed", [this](ui::Screen& f) {
+         f.type("?APIB:Description", "changed");
+         f.typeIn("?APIB:InvoiceDate", "13/45/2026");
+         drv.answer(1);
+         f.press("?OK");
+         EXPECT_TRUE(showed("Changing a Subcontract Invoice in Batch (1) Weekly"));
+       }},
+  };
+  for (auto& r : rows) {
+    bool stayed = false;
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      r.edit(f);
+      stayed = f.open();
+      EXPECT_EQ(stored(), before) << r.what;
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_TRUE(stayed) << r.what;
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << r.what;
+    EXPECT_EQ(stored(), before) << r.what;
+  }
+}
+
+// A subcontractor assigned to the budget line and then given up for the line's own is not written to
+// the line: only the vendor the invoice is saved for is.
+TEST_F(SubcontractForm, AnAssignmentGivenUpBeforeOKIsNotWritten) {
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.answer(1);   // Yes: assign vendor 8
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "8");
+    f.type("?APIB:VendorID", "7");   // the line's own subcontractor again
+    EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(storedInvoice(5).VendorID, 7u);
+  EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u);
+}
+
+// A new invoice's pay type is remembered for the next one only when the setting to repeat it is on.
+TEST_F(SubcontractForm, ThePayTypeIsRememberedOnlyWhenSetToRepeat) {
+  GLMasterRecord card;
+  card.Account = "2100";
+  card.Description = "Visa";
+  card.Type = "V";
+  put("GLMaster", card);
+  struct Row {
+    uint8_t repeat;
+    uint8_t remembered;
+  } rows[] = {{0, 0}, {1, 2}};
+  int n = 0;
+  for (const auto& r : rows) {
+    InvoiceMOD().RepeatPayType = r.repeat;
+    InvoiceMOD().LastPayType = 0;
+    const std::string no = "P-" + std::to_string(++n);
+    drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      f.type("?APIB:JobID", "100");
+      f.type("?APIB:CostCode", "10");
+      f.type("?ThisInvoiceAmount", "100");
+      f.type("?APIB:InvoiceNo", no);
+      f.press("?PayCard");
+      f.press("?OK");
+    });
+    openOn(0, ui::InsertRecord);
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "repeat " << int(r.repeat);
+    EXPECT_EQ(all<APInvBRecord>("APInvB").back().PrePaid, 2) << "repeat " << int(r.repeat);
+    EXPECT_EQ(InvoiceMOD().LastPayType, r.remembered) << "repeat " << int(r.repeat);
+  }
+}
+
+// A backcharge cost code chosen from the cost codes is the one the invoice is saved with.
+TEST_F(SubcontractForm, ABackchargeCostCodeChosenFromTheListIsSaved) {
+  put("JCCost", costLine("100", "20", "M", "Cleanup"));
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.choose("?APIB:BackChargeAccountType", "Job");
+    f.type("?BackChargeJob", "100");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);   // 20M
+      l.press("?Select");
+    });
+    f.type("?BackChargeCostCode", "30");
+    EXPECT_EQ(f.text("?BackChargeCostCode"), "20M");
+    f.type("?APIB:BackCharged", "10");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(rt::clip(storedInvoice(5).BackChargeAccount.str()), "10020M");
+}
+
 // A retention above what the invoice bills is refused when typed and by OK; a backcharge to a cost
 // code the job does not have (typed 20 where the job has only 20M) is refused by OK: the invoice
 // stays as it was until both are corrected.
@@ -297,6 +419,59 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
   const APInvBRecord i = storedInvoice(5);
   EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020M");
   EXPECT_LE(rt::Decimal(i.Retention), rt::Decimal(i.ApprovedAmount) + rt::Decimal(i.BackCharged));
+}
+
+// A backcharge account not on file opens the accounts: closed, the account stays as typed; chosen,
+// it is the account the invoice is saved with. One on file is taken as typed.
+TEST_F(SubcontractForm, ABackchargeAccountNotOnFileIsChosenFromTheAccounts) {
+  account("6000", "Backcharges");
+  account("6100", "Site cleanup");
+  JCHeaderRecord closed;
+  closed.JobID = "200";
+  closed.JobName = "Old depot";
+  closed.Closed = 1;
+  put("JCHeader", closed);
+  int listed = 0;
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.choose("?APIB:BackChargeAccountType", "Job");
+    drv.onOpen("Select a Job", [](ui::Screen& l) {   // a job not on file is chosen from the jobs
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.type("?BackChargeJob", "9");
+    EXPECT_EQ(f.text("?BackChargeJob"), "100");
+    drv.answer(1);
+    f.type("?BackChargeJob", "200");   // a closed job is refused
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?BackChargeJob"), "");
+    f.choose("?APIB:BackChargeAccountType", "G/L Account");
+    EXPECT_FALSE(f.hidden("?BackChargeAccountRow"));
+    EXPECT_TRUE(f.hidden("?BackChargeJobRow"));
+    EXPECT_TRUE(f.hidden("?BackChargeCostCodeRow"));
+    f.type("?BackChargeAccount", "6000");
+    EXPECT_EQ(listed, 0) << "an account on file is taken as typed";
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      l.press("?Close");
+    });
+    f.type("?BackChargeAccount", "99");
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(f.text("?BackChargeAccount"), "99") << "the list closed leaves it as typed";
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      l.select("?Browse:1", 2);   // 6100, after 6000
+      l.press("?Select");
+    });
+    f.type("?BackChargeAccount", "98");
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(f.text("?BackChargeAccount"), "6100");
+    f.type("?APIB:BackCharged", "10");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(rt::clip(storedInvoice(5).BackChargeAccount.str()), "6100");
 }
 
 // A backcharge to a job whose id is shorter than the company's job ids (the job form saves "J1"
