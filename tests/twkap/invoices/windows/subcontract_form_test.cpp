@@ -870,8 +870,13 @@ TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
     drv.answer(1);
     f.press("?VIEWSUBCONTRACT");
-    EXPECT_TRUE(showed("No Contract Selected"));
     f.type("?APIB:JOBID", "100");
+    drv.answer(1);
+    f.press("?VIEWSUBCONTRACT");   // a job without its cost code is no contract either
+    EXPECT_EQ(std::count_if(drv.shown().begin(), drv.shown().end(),
+                            [](const std::string& m) { return m.find("|No Contract Selected|") != std::string::npos; }),
+              2)
+        << ::testing::PrintToString(drv.shown());
     f.type("?APIB:COSTCODE", "10");
     EXPECT_EQ(f.text("?CurrentBudget"), "1,000.00") << "the contract's figures on the form itself";
     // each figure in its own cell: posted 400.00 and 200.00 in the batch billed of the contract
