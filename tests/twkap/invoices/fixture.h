@@ -20,6 +20,7 @@
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/setup/job_setup.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -30,6 +31,19 @@ namespace invoices_test {
 using namespace twkap;
 
 inline rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+// A job added by an administrator as the job form adds it: its id kept as typed, which may be
+// shorter than the company's job ids.
+inline void addJobAsTyped(const std::string& id, const std::string& name) {
+  db::Buffer<JCHeaderRecord> j("JCHeader");
+  j.JobID = id;
+  j.JobName = name;
+  j.Active = 1;
+  twkap::setup::setSetupRight([](const std::string&) { return true; });
+  const std::string added = twkap::setup::saveJob(j, true);
+  twkap::setup::setSetupRight(nullptr);
+  ASSERT_EQ(added, "");
+}
 
 // What a rule asked, and the answers it gets (the default button when none is left).
 struct Script : invoices::Prompts {

@@ -7,7 +7,6 @@
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/subcontract_entry.h"
-#include "twkap/setup/job_setup.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/invoice_amounts.h"
 
@@ -527,14 +526,7 @@ TEST_F(Subcontract, BackchargeAccountTravelsAsOneField) {
   {
     // a job whose id is shorter than the company's job ids (the job form saves "J1" where ids have 3
     // characters) is read back as the job and cost code on file, not cut at the job id's length
-    db::Buffer<JCHeaderRecord> j("JCHeader");
-    j.JobID = "J1";
-    j.JobName = "Depot";
-    j.Active = 1;
-    twkap::setup::setSetupRight([](const std::string&) { return true; });   // an administrator adds the job
-    const std::string added = twkap::setup::saveJob(j, true);
-    twkap::setup::setSetupRight(nullptr);
-    ASSERT_EQ(added, "");
+    addJobAsTyped("J1", "Depot");
     put("JCCost", costLine("J1", "20", "M", "Cleanup"));
     APInvBRecord shorter = subInvoice();
     shorter.BackChargeAccountType = "Job";

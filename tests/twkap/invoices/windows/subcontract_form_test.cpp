@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "twkap/invoices/retention_rules.h"
-#include "twkap/setup/job_setup.h"
 #include "../../checks/windows/test_layout.h"
 #include "budget_lines.h"
 #include "command.h"
@@ -477,14 +476,7 @@ TEST_F(SubcontractForm, ABackchargeAccountNotOnFileIsChosenFromTheAccounts) {
 // A backcharge to a job whose id is shorter than the company's job ids (the job form saves "J1"
 // where ids have 3 characters) reads back on both forms as the job and cost code it was saved with.
 TEST_F(SubcontractForm, ABackchargeToAJobOfAShorterIdReadsBackAsSaved) {
-  db::Buffer<JCHeaderRecord> j("JCHeader");
-  j.JobID = "J1";
-  j.JobName = "Depot";
-  j.Active = 1;
-  twkap::setup::setSetupRight([](const std::string&) { return true; });   // an administrator adds the job
-  const std::string added = twkap::setup::saveJob(j, true);
-  twkap::setup::setSetupRight(nullptr);
-  ASSERT_EQ(added, "");
+addJobAsTyped("J1", "Depot");
   put("JCCost", costLine("J1", "20", "M", "Cleanup"));
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.choose("?Sheet", 2);

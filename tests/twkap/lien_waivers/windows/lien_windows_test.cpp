@@ -109,6 +109,16 @@ class LienWindows : public LienWaivers {
       EXPECT_EQ(shaded, 0) << "layout A shades nothing";
     }
   }
+  // With `refused` the store refuses to add the settings record; answers the probe it replaced.
+  static db::WriteProbe refuseSettingsInsert(bool refused) {
+    return db::setWriteProbe(!refused ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLimits" && std::string_view(op) == "Insert");
+    });
+  }
+  // How many of the messages shown tell that the settings record could not be added.
+  static long insertFailures(const std::vector<std::string>& shown) {
+    return std::count_if(shown.begin(), shown.end(), [](const std::string& t) { return t.find("Inserting APLimits") != std::string::npos; });
+  }
   // The company's layouts set in "Lien Waiver Settings", reached from the Reports menu.
   static void settings(const std::function<void(ui::Screen&)>& fill) {
     std::optional<ExportedProcedure> entry;
@@ -1108,9 +1118,7 @@ TEST_F(LienWindows, TheSettingsAreMadeOnOpeningOrTheFailureIsSaid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(lien::readSettings(false).found);
-    const db::WriteProbe probe = db::setWriteProbe(!c.refused ? db::WriteProbe{} : [](const std::string& file, const char* op) {
-      return !(file == "APLimits" && std::string_view(op) == "Insert");
-    });
+    const db::WriteProbe probe = refuseSettingsInsert(c.refused);
     const std::string file = pdf((std::string(c.refused ? "refused" : "made") + ".pdf").c_str());
     ui::Driver d;
     if (c.refused) d.answer(1);
@@ -1129,9 +1137,7 @@ TEST_F(LienWindows, TheSettingsAreMadeOnOpeningOrTheFailureIsSaid) {
     db::setWriteProbe(probe);
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
     const auto& shown = d.shown();
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& t) { return t.find("Inserting APLimits") != std::string::npos; }),
-              c.refused ? 2 : 0)
-        << ::testing::PrintToString(shown);
+    EXPECT_EQ(insertFailures(shown), c.refused ? 2 : 0) << ::testing::PrintToString(shown);
     EXPECT_NE(twk_test::pdfText(file).find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos);
     EXPECT_EQ(lien::readSettings(false).found, !c.refused);
   }
@@ -1147,9 +1153,7 @@ TEST_F(LienWindows, TheSettingsWindowMakesTheSettingsAsItOpensOrSaysWhy) {
   for (const Case& c : {Case{"refused by the store", true}, Case{"made on opening", false}}) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(lien::readSettings(false).found);
-    const db::WriteProbe probe = db::setWriteProbe(!c.refused ? db::WriteProbe{} : [](const std::string& file, const char* op) {
-      return !(file == "APLimits" && std::string_view(op) == "Insert");
-    });
+    const db::WriteProbe probe = refuseSettingsInsert(c.refused);
     ui::Driver d;
     if (c.refused) d.answer(1);
     d.onOpen("Lien Waiver Settings", [&](ui::Screen& s) {
@@ -1161,9 +1165,7 @@ TEST_F(LienWindows, TheSettingsWindowMakesTheSettingsAsItOpensOrSaysWhy) {
     db::setWriteProbe(probe);
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
     const auto& shown = d.shown();
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& t) { return t.find("Inserting APLimits") != std::string::npos; }),
-              c.refused ? 1 : 0)
-        << ::testing::PrintToString(shown);
+    EXPECT_EQ(insertFailures(shown), c.refused ? 1 : 0) << ::testing::PrintToString(shown);
   }
 }
 
