@@ -551,6 +551,18 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
   suite::twkmisc::GETPOSTINGCLEARANCE();
   EXPECT_TRUE(shown.empty()) << "nobody else at work";
   EXPECT_EQ(PermissionGranted, 1);
+  // this user's own row, held while the user works (as at a second workstation), is no other user
+  NetUserRecord own;
+  own.UserID = UserID.str();
+  own.CompanyID = "C1";
+  put("NetUser", own);
+  ASSERT_EQ(bobs.HoldPresence(userPresenceMark(UserID.str(), "C1")), db::Level::Benign);
+  ASSERT_TRUE(userMarkHeld(UserID.str()));
+  PermissionGranted = 7;
+  suite::twkmisc::GETPOSTINGCLEARANCE();
+  EXPECT_TRUE(shown.empty()) << shown.front().text;
+  EXPECT_EQ(PermissionGranted, 1);
+  bobs.HoldPresence(userPresenceMark(UserID.str(), "C1"), false);
 
   CloseAll = 0;
   suite::twkmisc::DATAINTEGRITYPROGRESS();
