@@ -786,6 +786,13 @@ TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat
     ASSERT_TRUE(f.rows("?DetailList").empty());
     f.press("?Change:D");
     f.press("?Delete:D");
+    // nor do the move buttons on the emptied detail list, and the header's rows stay where they are
+    const auto headerRows = f.rows("?HeaderList");
+    f.choose("?Sheet", 2);
+    for (const char* button : {"?MoveTop", "?MoveUp", "?MoveDown", "?MoveBottom"}) f.press(button);
+    EXPECT_TRUE(f.rows("?DetailList").empty());
+    EXPECT_EQ(f.rows("?HeaderList"), headerRows);
+    f.choose("?Sheet", 1);
     f.choose("?JCL:PrintOrder", 1);   // "Comma Delimited"
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(4), 0) << "comma delimited: no length";
     EXPECT_EQ(f.browse("?HeaderList").columnWidth(5), 0) << "nor start position";
