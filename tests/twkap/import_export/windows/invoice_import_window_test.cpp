@@ -903,60 +903,54 @@ TEST_F(ImportWindows, TheExportLeavesOutAnInvoicePaidByCheckAndSaysSo) {
   s.fileType = 2;
   s.onePerRow = true;
   s.layout = "V00#00D00A00G00N00p00k00a00###";
-  s.headerFile = file("paid.csv", "1,\"P-1\",6/1/2026,20,5100,\"paid\",6/2/2026,\"501\",\"1010\"\r\n"
-                                  "1,\"O-1\",6/1/2026,30,5100,\"open\",,,\r\n");
   Script script;
-  ie::Preview p = ie::previewInvoices(s, 1);
-  ASSERT_TRUE(p.errors.empty()) << p.errors[0].text;
-  ASSERT_TRUE(ie::importInvoices(script, p, false).written);
-  ASSERT_EQ(invoicesOf(1).size(), 2u);
-  const std::string path = (dir() / "out.csv").string();
-  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
-    list.select("?BROWSE:1", 1);
-    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
-      x.type("?ExportFilename", path);
-      x.check("?PreviewFile", false);
-      drv.answer(1).answer(1);
-      x.press("?Proceed");
-      EXPECT_TRUE(shownText("message|Invoice Skipped|The export program skipped 1 invoice that was marked as pre-paid."));
-      EXPECT_TRUE(shownText("Export Process Complete"));
-      x.press("?Cancel");
+  // the rows imported into the batch, as the import writes them
+  auto imported = [&](uint16_t batchNo, const char* name, const char* rows, size_t count) {
+    s.headerFile = file(name, rows);
+    ie::Preview p = ie::previewInvoices(s, batchNo);
+    ASSERT_TRUE(p.errors.empty()) << p.errors[0].text;
+    ASSERT_TRUE(ie::importInvoices(script, p, false).written);
+    ASSERT_EQ(invoicesOf(batchNo).size(), count);
+  };
+  // the batch exported from the batch list, each text said; the file written
+  auto exported = [&](int row, const char* name, const std::vector<std::string>& said) {
+    const std::string path = (dir() / name).string();
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+      list.select("?BROWSE:1", row);
+      drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+        x.type("?ExportFilename", path);
+        x.check("?PreviewFile", false);
+        drv.answer(1).answer(1);
+        x.press("?Proceed");
+        for (const std::string& t : said) EXPECT_TRUE(shownText(t)) << t;
+        x.press("?Cancel");
+      });
+      list.press("?EXPORT");
+      list.close();
     });
-    list.press("?EXPORT");
-    list.close();
-  });
-  twkap::BrowseAPBatch();
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    twkap::BrowseAPBatch();
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  imported(1, "paid.csv",
+           "1,\"P-1\",6/1/2026,20,5100,\"paid\",6/2/2026,\"501\",\"1010\"\r\n"
+           "1,\"O-1\",6/1/2026,30,5100,\"open\",,,\r\n",
+           2u);
+  const std::string text = exported(1, "out.csv",
+                                    {"message|Invoice Skipped|The export program skipped 1 invoice that was marked as pre-paid.",
+                                     "Export Process Complete"});
   EXPECT_NE(text.find("O-1"), std::string::npos) << text;
   EXPECT_EQ(text.find("P-1"), std::string::npos) << text;
 
   // two paid in a batch of their own: both left out, and said as two
-  s.headerFile = file("paid2.csv", "1,\"P-2\",6/1/2026,20,5100,\"paid\",6/2/2026,\"502\",\"1010\"\r\n"
-                                   "1,\"P-3\",6/1/2026,25,5100,\"paid\",6/2/2026,\"503\",\"1010\"\r\n"
-                                   "1,\"O-2\",6/1/2026,30,5100,\"open\",,,\r\n");
   put("APBatch", batch(2, "Paid", 1));
-  p = ie::previewInvoices(s, 2);
-  ASSERT_TRUE(p.errors.empty()) << p.errors[0].text;
-  ASSERT_TRUE(ie::importInvoices(script, p, false).written);
-  ASSERT_EQ(invoicesOf(2).size(), 3u);
-  const std::string path2 = (dir() / "out2.csv").string();
-  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
-    list.select("?BROWSE:1", 2);
-    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
-      x.type("?ExportFilename", path2);
-      x.check("?PreviewFile", false);
-      drv.answer(1).answer(1);
-      x.press("?Proceed");
-      EXPECT_TRUE(shownText("message|Invoices Skipped|The export program skipped 2 invoices that were marked as pre-paid."));
-      x.press("?Cancel");
-    });
-    list.press("?EXPORT");
-    list.close();
-  });
-  twkap::BrowseAPBatch();
-  std::ifstream in2(path2, std::ios::binary);
-  const std::string text2((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+  imported(2, "paid2.csv",
+           "1,\"P-2\",6/1/2026,20,5100,\"paid\",6/2/2026,\"502\",\"1010\"\r\n"
+           "1,\"P-3\",6/1/2026,25,5100,\"paid\",6/2/2026,\"503\",\"1010\"\r\n"
+           "1,\"O-2\",6/1/2026,30,5100,\"open\",,,\r\n",
+           3u);
+  const std::string text2 =
+      exported(2, "out2.csv", {"message|Invoices Skipped|The export program skipped 2 invoices that were marked as pre-paid."});
   EXPECT_NE(text2.find("O-2"), std::string::npos) << text2;
   EXPECT_EQ(text2.find("P-2"), std::string::npos) << text2;
   EXPECT_EQ(text2.find("P-3"), std::string::npos) << text2;
