@@ -511,6 +511,47 @@ addJobAsTyped("J1", "Depot");
   FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
 }
 
+// A company whose cost codes have ten digits: a backcharge's cost code chosen from the job's list on
+// the retention form is taken whole, letter and all, and saved so (the list's short code field holds
+// only ten characters).
+TEST_F(SubcontractForm, ARetentionBackchargesCostCodeChosenFromTheListIsTakenWhole) {
+  CostCodeLen = 10;
+  const std::string code = "0000000020M";
+  twkap::setup::setSetupRight([](const std::string&) { return true; });
+  db::Buffer<JCCodeRecord> c("JCCode");
+  c.CostCode = code;
+  c.Description = "Cleanup";
+  ASSERT_EQ(twkap::setup::saveCostCode(c, true), "");
+  db::Buffer<JCCostRecord> line("JCCost");
+  line.JobID = "100";
+  line.EntryMask = code;
+  line.Description = "Cleanup";
+  ASSERT_EQ(twkap::setup::saveBudgetLine(line, true), "");
+  twkap::setup::setSetupRight(nullptr);
+  APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.BackChargeAccountType = "Job";
+  put("APInvB", r);
+  drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 3);
+    f.type("?BACKCHARGEJOB", "100");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      for (int row = 1; row <= int(l.rows("?Browse:1").size()); ++row)
+        if (l.cell("?Browse:1", row, 2) == "Cleanup") l.select("?Browse:1", row);
+      l.press("?Select");
+    });
+    f.press("?CALLLOOKUP:4");
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), code);
+    f.type("?APIB:BACKCHARGED", "10");
+    f.press("?OK");
+  });
+  FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(rt::clip(storedInvoice(6).BackChargeAccount.str()), "100" + code);
+}
+
 // A budget line chosen on the form (the contract's cost code, the backcharge's) is the one the
 // invoice is saved with: deleted at another station after it was chosen and made again under its
 // number, OK is refused, naming it, and nothing is saved.

@@ -180,7 +180,7 @@ class BackchargePart : public RetentionPart {
       GlobalRequest = ui::SelectRecord;
       BROWSEJCCOST();
       if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGECOSTCODE");
-      code = rt::clip(JCC.CostCode.str());
+      code = rt::clip(JCC.EntryMask.str());   // the whole code: the short field holds ten characters
     }
     costCode_ = code;
     store();
