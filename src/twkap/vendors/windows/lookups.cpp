@@ -146,9 +146,9 @@ void BROWSEJCCOST() { BROWSEJCCOST(""); }
 void BROWSEJCCOST(const std::string& why) {
   const std::string job = rt::clip(JobField.str());
   SelectList w("Select a Cost Code", "BROWSEJCCOST", Access_JCCost,
-               {{"JCC:CostCode", "Cost Code", [] { return JCC.CostCode.str(); }, 60},
+               {{"JCC:EntryMask", "Cost Code", [] { return JCC.EntryMask.str(); }, 60},
                 {"JCC:Description", "Description", [] { return JCC.Description.str(); }, 160}},
-               [](const std::string& t) { JCC.clear(); JCC.CostCode = t; },
+               [](const std::string& t) { JCC.clear(); JCC.EntryMask = t; },
                [job] { return rt::clip(JCC.JobID.str()) == job; },
                [job] {
                  if (GlobalRequest == ui::InsertRecord) {

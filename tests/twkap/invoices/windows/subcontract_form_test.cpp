@@ -362,7 +362,8 @@ TEST_F(SubcontractForm, ABackchargeCostCodeChosenFromTheListIsSaved) {
     f.choose("?APIB:BackChargeAccountType", "Job");
     f.type("?BackChargeJob", "100");
     drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
-      l.select("?Browse:1", 1);   // 20M
+      ASSERT_EQ(l.cell("?Browse:1", 2, 1), "20M");   // after 10S
+      l.select("?Browse:1", 2);
       l.press("?Select");
     });
     f.type("?BackChargeCostCode", "30");
@@ -511,9 +512,9 @@ addJobAsTyped("J1", "Depot");
   FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
 }
 
-// A company whose cost codes have ten digits: a backcharge's cost code chosen from the job's list on
-// the retention form is taken whole, letter and all, and saved so (the list's short code field holds
-// only ten characters).
+// A company whose cost codes have ten digits: the job's list of cost codes shows each code whole,
+// and a backcharge's cost code chosen from it on the retention form is taken whole, letter and all,
+// and saved so (the budget line's short code field holds only ten characters).
 TEST_F(SubcontractForm, ARetentionBackchargesCostCodeChosenFromTheListIsTakenWhole) {
   CostCodeLen = 10;
   const std::string code = "0000000020M";
@@ -539,7 +540,10 @@ TEST_F(SubcontractForm, ARetentionBackchargesCostCodeChosenFromTheListIsTakenWho
     f.type("?BACKCHARGEJOB", "100");
     drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
       for (int row = 1; row <= int(l.rows("?Browse:1").size()); ++row)
-        if (l.cell("?Browse:1", row, 2) == "Cleanup") l.select("?Browse:1", row);
+        if (l.cell("?Browse:1", row, 2) == "Cleanup") {
+          EXPECT_EQ(l.cell("?Browse:1", row, 1), "0000000020M") << "the list shows the code whole";
+          l.select("?Browse:1", row);
+        }
       l.press("?Select");
     });
     f.press("?CALLLOOKUP:4");

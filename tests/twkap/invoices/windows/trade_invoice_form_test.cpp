@@ -1603,6 +1603,7 @@ TEST_F(TradeForm, JobCostLookupsKeepToTheJob) {
     JCCostRecord c;
     c.JobID = job;
     c.CostCode = std::string(job) + "-02000S";
+    c.EntryMask = c.CostCode.str();
     c.RecordID = c.JobID.str() + "-" + c.CostCode.str();
     put("JCCost", c);
   }
