@@ -49,6 +49,9 @@ TEST(EditContextMenu, WhichControlsAndWhereTheMouseIs) {
   EXPECT_EQ(EditContextMenu(s, "x", "", popup).result, -1);  // menu closed without a choice
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(EditContextMenu(s, "x", "A|B", [](const std::string&) { return 5; }).result, 2);
+  // nothing selected, nothing to paste and nothing of the window's own: no menu at all
+  EXPECT_EQ(EditContextMenu(s, "", "", popup).result, -1);
+  EXPECT_EQ(shown, 1);
 }
 
 TEST(EditContextMenu, CopyCutPaste) {
@@ -63,6 +66,9 @@ TEST(EditContextMenu, CopyCutPaste) {
   };
   const Case cases[] = {
       {"Ace Supply", 5, 10, false, "", 1, "Ace Supply", "Supply", 0},
+      {"Ace Supply Co", 5, 10, false, "", 1, "Ace Supply Co", "Supply", 0},   // from the middle
+      {"Ace", 2, 2, false, "", 1, "Ace", "c", 0},                              // one character
+      {"Ace Supply Co", 5, 11, false, "", 2, "Ace Co", "Supply", 5},
       {"Ace Supply", 1, 4, false, "", 2, "Supply", "Ace", 1},
       {"Ace Supply", 1, 10, false, "", 2, "", "Ace Supply", 1},
       {"Ace Supply", 5, 10, false, "", 2, "Ace", "Supply", 5},
@@ -85,6 +91,8 @@ TEST(EditContextMenu, CopyCutPaste) {
     s.upper = c.upper;
     EditMenuOutcome o = ApplyEditChoice(s, c.clip, c.choice);
     EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.clipboardChanged, c.choice != 3) << "copy and cut fill the clipboard, paste leaves it";
+    EXPECT_EQ(o.textChanged, c.choice != 1) << "cut and paste change the text, copy leaves it";
     if (o.textChanged) {
       EXPECT_EQ(o.text, c.newText) << c.text << " " << c.choice;
       EXPECT_EQ(o.selStart, c.newStart) << c.text << " " << c.choice;
@@ -126,6 +134,7 @@ TEST_F(OpenDocumentTest, OpensDocumentsAndImagesOnly) {
     EXPECT_EQ(Open(p + "   "), OpenResult::Opened) << name;
     EXPECT_EQ(opened.back(), p);
   }
+  EXPECT_TRUE(notices.empty()) << "a document opened says nothing";
   const std::size_t openedBefore = opened.size();
   // programs, scripts and every kind not on the list of documents and images
   for (auto [name, body, exec] : {std::tuple{"setup.exe", "MZ..", false},
@@ -144,7 +153,27 @@ TEST_F(OpenDocumentTest, OpensDocumentsAndImagesOnly) {
     EXPECT_EQ(Open(p), OpenResult::Refused) << name;
     EXPECT_EQ(notices.back(), "Only documents and images are opened from here\r\n" + p);
   }
+  const fs::path folder = dir / "scans.pdf";   // a folder named like a document
+  fs::create_directories(folder);
+  EXPECT_EQ(Open(folder.string()), OpenResult::Refused);
   EXPECT_EQ(opened.size(), openedBefore);
+}
+
+// The program's own opener and notice serve a call that brings none; with none anywhere the
+// document is said to have no program, and nothing fails.
+TEST_F(OpenDocumentTest, TheProgramsOpenerServesACallWithoutItsOwn) {
+  const std::string p = Make("invoice.pdf", "%PDF-1.7");
+  const std::string odd = Make("drawing.tif", "data");
+  SetDocumentOpener([&](const std::string& f) { return opened.push_back(f), f == p; },
+                    [&](const std::string& t) { notices.push_back(t); });
+  EXPECT_EQ(OpenWithAssociatedProgram(p), OpenResult::Opened);
+  EXPECT_EQ(opened, std::vector<std::string>{p});
+  EXPECT_EQ(OpenWithAssociatedProgram(odd), OpenResult::NoProgram);
+  EXPECT_EQ(notices, std::vector<std::string>{"No program associated with this file\r\n" + odd});
+  SetDocumentOpener({}, {});
+  EXPECT_EQ(OpenWithAssociatedProgram(p), OpenResult::NoProgram);
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(OpenDocumentTest, ExplainsFailures) {
