@@ -85,10 +85,11 @@ TEST_F(VoidMissingAccounts, ACheckVoidNamesTheDiscountItWouldPostWithoutAnAccoun
 // A void that voids the invoice too reverses the invoice's entries as well, whether the invoice is
 // voided ("Void Both") or voided and placed again in a batch: a subcontract paid in full that
 // backcharged 100.00 to a job, the "Default job account" blank since, names the backcharge its
-// invoice credited to the job's cost account and the job line it billed there.
+// invoice credited to the job's cost account and the job line it billed there. A void of the check
+// alone ("Reset to 'Open'") takes none of the invoice's entries back: nothing is asked.
 TEST_F(VoidMissingAccounts, AVoidOfTheCheckAndItsInvoiceNamesTheInvoicesEntriesToo) {
   const std::string jobAccount = twkap::readCompanySettings().DefaultJobAccount.str();
-  for (const char* method : {"V", "B"}) {
+  for (const char* method : {"V", "B", "R"}) {
     SCOPED_TRACE(pay::voidMethodText(method[0], false));
     settings([&](SystemsRecord& s) { s.DefaultJobAccount = jobAccount; });
     const std::string number = std::string("S-BC-") + method;
@@ -105,6 +106,16 @@ TEST_F(VoidMissingAccounts, AVoidOfTheCheckAndItsInvoiceNamesTheInvoicesEntriesT
     ASSERT_TRUE(pay::queueCheckVoid(checks[0], &why)) << why;
     const long long before = net("6000");
     // the batch the voided invoice's copy goes to
+    if (std::string(method) == "R") {
+      answers.asked.clear();
+      answers.answers = {2};   // were "Accounts Missing" asked: No
+      ASSERT_TRUE(pay::postCheckVoids(answers, 0).posted);
+      for (const auto& a : answers.asked) EXPECT_EQ(a.rfind("Accounts Missing", 0), std::string::npos) << a;
+      EXPECT_EQ(stored(id).Voided, 0);
+      EXPECT_EQ(net("6000"), before) << "nothing to Missing Accounts";
+      booksAgree("the void of the check alone");
+      continue;
+    }
     const uint16_t batch = std::string(method) == "B" ? 7 : 0;
     if (batch) openBatch(batch);
     answers.answers = {2};

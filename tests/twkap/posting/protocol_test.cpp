@@ -106,6 +106,7 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
     db_.RemoveFile("NetUser");
     c.rows();
     Recorder r;
+    std::vector<std::string> said;   // what the protocol said before it ended
     {
       PostingProtocol p(c.op, r);
       bool began = p.begin();
@@ -129,6 +130,14 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
         EXPECT_TRUE(markHeld(me.presenceMark())) << "the mark that tells other workstations the posting is alive";
         EXPECT_EQ(rt::getIni(dir_ / "NetNotify.ini", "C1", "Posting Alert", "x"), "0");
       }
+      said = r.texts;
+    }
+    EXPECT_EQ(r.texts, said) << "the end of the posting says nothing";
+    if (*c.message) {
+      // a posting that never began leaves every row as it found it, this user's on another
+      // workstation too
+      EXPECT_EQ(netUserOf("ANN").Activity.str(), std::string(c.name).starts_with("the same user on another workstation")
+                                                     ? "voiding A/P Invoices" : "");
     }
     if (!*c.message) {
       EXPECT_EQ(netUserOf("ANN").Activity.str(), "");   // cleared by the end of the posting
@@ -237,6 +246,22 @@ TEST_F(PostingCompany, HandOffPostsAndBackupKeepsDatedCopies) {
   batch(1);
   invoice(1, 1, {{"G/L Account", "5100", 1000}});
   tag(1);
+  // Before the lock is held a hand-off posts nothing; a user without "Back up before posting" is
+  // copied nothing.
+  {
+    const Counts before = Counts::now();
+    Recorder r;
+    PostingProtocol p(PostOperation::InvoiceBatches, r);
+    EXPECT_FALSE(p.handOff()) << "no posting before the lock is held";
+    EXPECT_TRUE(Counts::now() == before);
+    ASSERT_TRUE(p.begin());
+    p.backup();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "backups"));
+  }
+  // the folder's other files are no copies of the posting's: kept, and never counted
+  std::filesystem::create_directories(dir_ / "backups");
+  std::ofstream(dir_ / "backups" / "archive.db") << "kept by hand";
+  std::ofstream(dir_ / "backups" / "company-notes.txt") << "kept by hand";
   {
     db::Buffer<UserFileRecord> u("UserFile");
     db::Access<UserFileRecord> a(u);
@@ -262,19 +287,79 @@ TEST_F(PostingCompany, HandOffPostsAndBackupKeepsDatedCopies) {
   EXPECT_TRUE(p.handOff());
   EXPECT_EQ(PostType, PostDone);
   p.end();
+  // ended, the protocol claims the lock anew when it begins again
+  ASSERT_TRUE(p.begin());
+  EXPECT_EQ(netUserOf("ANN").Activity.str(), "posting A/P Invoices");
+  p.end();
+  EXPECT_EQ(netUserOf("ANN").Activity.str(), "");
   std::vector<std::string> copies;
   for (const auto& e : std::filesystem::directory_iterator(dir_ / "backups")) copies.push_back(e.path().filename());
   std::sort(copies.begin(), copies.end());
-  EXPECT_EQ(copies, (std::vector<std::string>{"company-20260615-10000100.db", "company-20260615-10000200.db"}));
-  EXPECT_EQ(std::filesystem::status(dir_ / "backups" / copies[0]).permissions() & std::filesystem::perms::all,
+  EXPECT_EQ(copies, (std::vector<std::string>{"archive.db", "company-20260615-10000100.db", "company-20260615-10000200.db",
+                                              "company-notes.txt"}));
+  EXPECT_EQ(std::filesystem::status(dir_ / "backups" / "company-20260615-10000100.db").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // The copy holds the batch as it was before the posting.
   db::Database copy;
-  ASSERT_EQ(copy.Open((dir_ / "backups" / copies[1]).string(), false), db::Level::Benign);
+  ASSERT_EQ(copy.Open((dir_ / "backups" / "company-20260615-10000200.db").string(), false), db::Level::Benign);
   db::Buffer<APInvRecord> b("APInvB");
   db::Access<APInvRecord> a(b, &copy);
   EXPECT_EQ(a.Records(), 1);
   EXPECT_EQ(count<APInvRecord>("APInvB"), 0);
+}
+
+// A failed action lets go of this process's own posting lock, though the window that holds it is
+// still open; this user's posting on another workstation, a unit of work still under way and a
+// program with no company open are left alone. A posting whose row was taken away meanwhile says so
+// once when it ends.
+TEST_F(PostingCompany, AFaultLetsGoOfThisProcesssOwnLockOnly) {
+  const ProcessOwner me = ProcessOwner::self();
+  struct Case {
+    const char* name;
+    std::function<void()> rows;
+    bool inWork;        // the fault met inside a unit of work
+    bool open;          // a company open
+    const char* left;   // Ann's activity afterwards
+  };
+  const Case cases[] = {
+      {"this process's posting", [&] { netUser("ANN", "C1", "posting A/P Invoices", me.host, me.pid, me.start); }, false, true, ""},
+      {"this user's posting on another workstation", [&] { netUser("ANN", "C1", "posting A/P Invoices", "far-away", 4242); }, false,
+       true, "posting A/P Invoices"},
+      {"inside a unit of work", [&] { netUser("ANN", "C1", "posting A/P Invoices", me.host, me.pid, me.start); }, true, true,
+       "posting A/P Invoices"},
+      {"no company open", [&] { netUser("ANN", "C1", "posting A/P Invoices", me.host, me.pid, me.start); }, false, false,
+       "posting A/P Invoices"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.RemoveFile("NetUser");
+    c.rows();
+    if (c.inWork) {
+      WorkUnit work(&db_, 5);
+      ASSERT_TRUE(work.ok());
+      rt::runFaultCleanups();
+      EXPECT_EQ(netUserOf("ANN").Activity.str(), c.left);
+      work.rollback();
+    } else if (!c.open) {
+      db::Database::setCurrent(nullptr);
+      rt::runFaultCleanups();
+      db::Database::setCurrent(&db_);
+    } else {
+      rt::runFaultCleanups();
+    }
+    const NetUserRecord ann = netUserOf("ANN");
+    EXPECT_EQ(ann.Activity.str(), c.left);
+    EXPECT_EQ(ann.ProcessID, *c.left ? (std::string(c.name).starts_with("this user's") ? 4242 : me.pid) : 0);
+  }
+  Recorder r;
+  {
+    PostingProtocol p(PostOperation::InvoiceBatches, r);
+    ASSERT_TRUE(p.begin());
+    db_.RemoveFile("NetUser");
+  }
+  ASSERT_FALSE(r.texts.empty());
+  EXPECT_NE(r.texts[0].find(" Getting NetUser"), std::string::npos) << r.texts[0];
+  for (std::size_t i = 1; i < r.texts.size(); ++i) ADD_FAILURE() << "said again: " << r.texts[i];
 }
 
 // ---- two processes ----------------------------------------------------------------------------------

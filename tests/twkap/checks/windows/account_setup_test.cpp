@@ -193,15 +193,16 @@ TEST_F(AccountSetup, TheAccountListOffersCashAccountsOnly) {
     const char* name;
     std::function<void(AccountSetup&)> change;
     std::vector<std::string> offered;
+    const char* opened;   // the account the window opens on
   } cases[] = {
       {"the account with a bank record and check numbers", [](AccountSetup&) {},
-       {"(Company format)", "1000  Account 1000"}},
+       {"(Company format)", "1000  Account 1000"}, "1000  Account 1000"},
       {"the company's default checking account",
        [](AccountSetup& t) {
          t.update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
                                  [](SystemsRecord& s) { s.DefaultCheckingAccount = "1010"; });
        },
-       {"(Company format)", "1000  Account 1000", "1010  Account 1010"}},
+       {"(Company format)", "1000  Account 1000", "1010  Account 1010"}, "1010  Account 1010"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,6 +210,7 @@ TEST_F(AccountSetup, TheAccountListOffersCashAccountsOnly) {
     ui::Driver d;
     d.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
       EXPECT_EQ(s.control("?ACCOUNT").items(), c.offered);
+      EXPECT_EQ(s.text("?ACCOUNT"), c.opened);
       s.press("?CLOSE");
     });
     CheckingAccountSetup();

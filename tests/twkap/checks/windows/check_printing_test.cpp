@@ -1162,5 +1162,74 @@ TEST_F(Printing, ASecondUserCannotOpenAnotherCheckRun) {
   bob.end();
 }
 
+// "Make Bank File Again" as the user works it, each row after the last on one posted run of two
+// transfers: a journal that is no number is refused; a journal without a posted run says why no
+// file was made; a second file of the journal and a bank account changed since are each asked about
+// first, and No makes nothing; a transfer voided since is named and left out of the file made.
+TEST_F(Printing, MakeBankFileAgainAsksBeforeItMakesASecondFile) {
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  selected({.vendor = 3}, {{13000}}, pay::Eft);
+  openingBalances();
+  std::string why;
+  const RunCompletion run = checkRun(&why);
+  ASSERT_TRUE(run.posted) << run.problem << why;
+  ASSERT_FALSE(run.achFile.empty());
+  const std::string j = std::to_string(run.journalNo), none = std::to_string(run.journalNo + 50);
+  struct Case {
+    const char* name;
+    std::function<void()> since;   // what changed since the run
+    std::string typed;             // the journal typed ("": the one proposed)
+    std::vector<int> answers;      // every message's answer, in order
+    bool made;                     // a file of the journal made
+    std::string says;              // how the last message begins
+  };
+  const Case cases[] = {
+      {"a journal that is no number", [] {}, "0", {1}, false,
+       "message|Make Bank File Again|Type the journal number of a posted check run (the posting register lists it)."},
+      {"a journal without a posted run", [] {}, none, {1}, false,
+       "message|Make Bank File Again|The bank file of journal " + none + " could not be made: "},
+      {"a file made before, No", [] {}, "", {2}, false,
+       "message|Bank File Made Before|A bank file of journal " + j + " was made before:|    " + run.achFile},
+      {"a transfer voided since, Yes",
+       [&] {
+         queueListedVoid(2, pay::voidableChecks(2).at(0).checkNumber, "R");
+         ASSERT_TRUE(pay::postCheckVoids(script, 0).posted);
+       },
+       "", {1, 1}, true, "message|Make Bank File Again|The bank file of journal " + j + " is "},
+      {"an account changed since, No",
+       [&] { update<PRDDepRecord>("PRDDep", [](PRDDepRecord& d) { return d.VendorID == 3; }, [](PRDDepRecord& d) { d.Account = "99887766"; }); },
+       "", {1, 2}, false,
+       "message|Bank Account Changed|The bank accounts of journal " + j + " are not all as the vendors' EFT Settings name them now:|    Vendor 3 ("},
+      {"an account changed since, Yes", [] {}, "", {1, 1, 1}, true, "message|Make Bank File Again|The bank file of journal " + j + " is "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.since();
+    const std::vector<std::string> before = twkap::bankFilesOfJournal(run.journalNo);
+    drv.onOpen("Make Bank File Again", [&](ui::Screen& s) {
+      EXPECT_EQ(s.text("?Journal"), j) << "the last run with a bank file is proposed";
+      if (!c.typed.empty()) s.type("?Journal", c.typed);
+      for (const int a : c.answers) drv.answer(a);
+      s.press("?OK");
+      EXPECT_EQ(s.open(), !c.made) << "a file made closes the window";
+      if (s.open()) s.press("?Cancel");
+    });
+    APRemakeBankFile();
+    ASSERT_FALSE(drv.shown().empty());
+    const std::string said = drv.shown().back();
+    EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
+    const std::vector<std::string> after = twkap::bankFilesOfJournal(run.journalNo);
+    if (c.made) {
+      // the file made, named, and the transfer voided since named as left out of it
+      ASSERT_EQ(after.size(), before.size() + 1);
+      EXPECT_EQ(said.rfind(c.says + after.back() + ".||These payments were voided since the run and are not in the file:|    ", 0), 0u)
+          << said;
+      EXPECT_NE(said.find("of vendor 2"), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(after, before) << "no file made";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace checks_test
