@@ -237,14 +237,21 @@ TEST_F(Options, TheCurrentBalanceMovesOnACompanyThatHadNoBalances) {
   openingBalances();
   for (const auto& b : all<GLBalRecord>("GLBal")) ASSERT_NE(b.Account.str(), "1000") << "no balance of the checking account yet";
   balanceRight("ANN", 1);
-  auto run = [&] {
-    drv.onOpen("Check Printing", [&](ui::Screen& s) {
-      drv.answer(1);   // "Overdraft Warning": Yes (the account holds nothing yet)
+  auto run = [&](bool enter) {
+    drv.onOpen("Check Printing", [&, enter](ui::Screen& s) {
+      if (enter) {
+        drv.answerEnter();   // "Overdraft Warning": its default, Yes
+      } else {
+        drv.answer(1);   // "Overdraft Warning": Yes (the account holds nothing yet)
+      }
       printAndPost(s);
     });
     CheckOptions();
   };
-  run();
+  run(false);
+  EXPECT_TRUE(wasShown("Overdraft Warning|You have selected to print checks totaling $400.00;|however, your account balance is only "
+                       "$0.00.|"))
+      << ::testing::PrintToString(drv.shown());
   EXPECT_NE(shownBalance().find("-400.00"), std::string::npos) << "the check of 400.00 taken from nothing";
   int rows = 0;
   for (const auto& b : all<GLBalRecord>("GLBal"))
@@ -257,7 +264,10 @@ TEST_F(Options, TheCurrentBalanceMovesOnACompanyThatHadNoBalances) {
     EXPECT_EQ(b.Account.str(), "1000") << "only the checking account is given a balance it had not";
   }
   selected({.vendor = 2}, {{25000}});
-  run();
+  run(true);
+  EXPECT_TRUE(wasShown("Overdraft Warning|You have selected to print checks totaling $250.00;|however, your account balance is only "
+                       "-$400.00.|"))
+      << "the sign before the dollar sign: " << ::testing::PrintToString(drv.shown());
   EXPECT_NE(shownBalance().find("-650.00"), std::string::npos) << "the next run moves it on";
 }
 
@@ -309,6 +319,40 @@ TEST_F(Options, ABalanceMadeForAnEarlierPeriodHoldsNoLaterLedger) {
                               "\"Account\" = '1000' AND \"FiscalPeriod\" = " + std::to_string(period));
   EXPECT_EQ(held, (std::map<long long, long long>{{1, -25000}, {2, -65000}}))
       << "this year's balance is its own check of 250.00; next year's moves on by it";
+}
+
+// An account typed that is not on file opens the account list placed on what was typed: the account
+// chosen there is taken, with its own balance; the list closed leaves the window open. An account
+// emptied leaves the numbers as they were.
+TEST_F(Options, AnAccountTypedThatIsNotOnFileOpensTheAccountList) {
+  selected({.vendor = 1}, {{40000}});
+  balanceRight("ANN", 1);
+  balance("1010", 1, 100000000);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.type("?ACCOUNTFIELD", "");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1001") << "no account: the numbers stay";
+    bool closed = false, chosen = false;
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) {
+      closed = true;
+      l.close();
+    });
+    s.type("?ACCOUNTFIELD", "9");
+    EXPECT_TRUE(closed) << "9 is no account: the list opens";
+    EXPECT_EQ(s.title(), "Check Printing");
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) {
+      chosen = true;
+      const auto rows = l.rows("?Browse:1");
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r][0] == "1010") l.select("?Browse:1", int(r) + 1);
+      l.press("?Select");
+    });
+    s.type("?ACCOUNTFIELD", "101");
+    EXPECT_TRUE(chosen) << "101 is no account: the list opens";
+    EXPECT_EQ(s.text("?ACCOUNTFIELD"), "1010");
+    EXPECT_NE(s.text("?ACCOUNTBALANCE").find("1,000,000.00"), std::string::npos) << s.text("?ACCOUNTBALANCE");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
 }
 
 TEST_F(Options, ThePostingPeriodIsChosenFromTheFiscalPeriodList) {

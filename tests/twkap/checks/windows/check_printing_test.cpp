@@ -1062,6 +1062,12 @@ TEST_F(Printing, AFuturePeriodMayBecomeTheCurrentOne) {
   EXPECT_EQ(sys.CurrentFP.value(), rt::Decimal(3));
   EXPECT_EQ(sys.CurrentFPLabel.str(), "2027");
   for (const auto& p : payments()) EXPECT_EQ(p.FPPosted, 3);
+  // the next opening offers the new current period, not the first on file
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POSTINGFP"), "3");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
 }
 
 // A company with no current period yet (its periods kept by another program): the period the run
@@ -1105,6 +1111,33 @@ TEST_F(Printing, WithNoCurrentPeriodTheChosenPeriodMayBecomeTheCurrentOne) {
   EXPECT_EQ(sys.CurrentFP.value(), rt::Decimal(1));
   EXPECT_EQ(sys.CurrentFPLabel.str(), "2026");
   for (const auto& p : payments()) EXPECT_EQ(p.FPPosted, 1);
+}
+
+// Without a current period the window offers the period the check date falls in, else the first
+// period on file.
+TEST_F(Printing, WithNoCurrentPeriodThePeriodOfTheCheckDateElseTheFirstIsOffered) {
+  selected({.vendor = 1}, {{40000}});
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.CurrentFP = 0;
+    s.CurrentFPLabel = "";
+  });
+  const struct {
+    long long holdsToday;   // the period the check date falls in; 0: none
+    const char* offered;
+  } cases[] = {{2, "2"}, {0, "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holdsToday);
+    update<GLFiscalRecord>("GLFiscal", [](GLFiscalRecord&) { return true; }, [&](GLFiscalRecord& f) {
+      const long long n = f.FiscalPeriod.value().scaledTo(0);
+      f.StartDate = n == c.holdsToday ? rt::today() - 10 : rt::date(1, 1, int(2000 + n));
+      f.EndDate = n == c.holdsToday ? rt::today() + 10 : rt::date(12, 31, int(2000 + n));
+    });
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_EQ(rt::clip(rt::left(s.text("?POSTINGFP"))), c.offered);
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
 }
 
 TEST_F(Printing, APostedCheckNumberIsQuestioned) {
