@@ -316,6 +316,20 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                      "Total Selected for Payment:", "Format: Totals"});
   for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:", "Active Vendors Only"})
     EXPECT_EQ(totals.find(absent), std::string::npos) << absent;
+  // the summary of the same format without the paid row: its vendors' blocks and the report's alike
+  {
+    APLimitsRecord s = t;
+    s.ReportTitle = "Summary unpaid";
+    s.ReportFormat = "Su";
+    s.LimitID = save(s);
+    const std::string summaryPdf = (dir_ / "summary-unpaid.pdf").string();
+    expectPdf(summaryPdf);
+    APL = s;
+    PRINTAPAGINGSERVER();
+    const std::string unpaid = twk_test::pdfText(summaryPdf);
+    expectAll(unpaid, {"Payables Aging Report Summary", "Vendor Totals:", "Grand Totals this Report:", "Open Invoices:", "Net Due:"});
+    for (const char* absent : {"Paid Invoices:", "Total Paid:"}) EXPECT_EQ(unpaid.find(absent), std::string::npos) << absent;
+  }
 
   // On the printed page each of the report's figures stands under or beside its own caption: the
   // open columns right-aligned under "Current" … "over 90", the amounts on the rows of their labels.
