@@ -2,6 +2,7 @@
 // listing from the payment selection window, and saved formats handed to the dispatcher.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <map>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
 #include "twkap/analysis/windows/aging_report_parts.h"
+#include "report/page_check.h"
 #include "report/pagefile.h"
 #include "report/preview.h"
 #include "report/report.h"
@@ -251,6 +253,7 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
     v.LiabFile = 1;
     v.LiabCarrier = "Cove Mutual";
     v.LiabPolicy = "GL-778";
+    v.Phone = "555-0101";
   });
   APLimitsRecord f = format();
   f.ReportTitle = "Monday summary";
@@ -258,9 +261,34 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   f.DuplicateAmount = 1;   // "Skip Inactive Vendors"
   f.LimitID = save(f);
   const std::string pdf = (dir_ / "summary.pdf").string();
+  std::vector<report::Page> pages;
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+    pages.clear();
+    for (const auto& file : files) pages.push_back(report::readPage(file));
+  });
   expectPdf(pdf);
   APL = f;
   PRINTAPAGINGSERVER();
+  report::setPageObserver(nullptr);
+  // nothing printed over another or cut at its box's side: the thirty letters of a name print whole
+  ASSERT_FALSE(pages.empty());
+  for (const auto& page : pages)
+    for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << problem.what;
+  {
+    // a vendor's heading across: its name, "Vendor #" and its number, then its phone
+    const auto words = twk_test::pdfWords(pdf);
+    const twk_test::PdfWord* phone = nullptr;
+    for (const auto& w : words)
+      if (w.text == "555-0101") phone = &w;
+    ASSERT_NE(phone, nullptr);
+    std::vector<const twk_test::PdfWord*> row;
+    for (const auto& w : words)
+      if (w.page == phone->page && std::abs(w.y0 - phone->y0) < 2) row.push_back(&w);
+    std::sort(row.begin(), row.end(), [](const auto* a, const auto* b) { return a->x0 < b->x0; });
+    std::vector<std::string> across;
+    for (const auto* w : row) across.push_back(w->text);
+    EXPECT_EQ(across, (std::vector<std::string>{"Vendor", "1", "Vendor", "#", "1", "555-0101"}));
+  }
   const std::string text = twk_test::pdfText(pdf);
   expectAll(text, {"Payables Aging Report Summary", "Vendor 1", "Vendor #", "Vendor 2 Harbor Glass & Mirror", "Vendor Totals:",
                    "Amount Selected for Payment:", "120.00", "Grand Totals this Report:", "Total Selected for Payment:",
@@ -316,6 +344,25 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                      "Total Selected for Payment:", "Format: Totals"});
   for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:", "Active Vendors Only"})
     EXPECT_EQ(totals.find(absent), std::string::npos) << absent;
+  // its export: the report's heading, its block and the amount selected
+  ReportFilter = std::to_string(t.LimitID);
+  const std::string totalsText = exportOf((dir_ / "totals.txt").string(), [] { PrintAPAgingTotals(); });
+  EXPECT_EQ(totalsText.rfind("Quarry Road Builders\r\nPayables Aging Totals\r\n", 0), 0u) << totalsText;
+  expectAll(totalsText, {"\tGrand Totals this Report:\t", "\t\t\t\t\t\t\tTotal Selected for Payment:\t\t\t120.00"});
+  // the summary of the same format without the paid row: its vendors' blocks and the report's alike
+  {
+    APLimitsRecord s = t;
+    s.ReportTitle = "Summary unpaid";
+    s.ReportFormat = "Su";
+    s.LimitID = save(s);
+    const std::string summaryPdf = (dir_ / "summary-unpaid.pdf").string();
+    expectPdf(summaryPdf);
+    APL = s;
+    PRINTAPAGINGSERVER();
+    const std::string unpaid = twk_test::pdfText(summaryPdf);
+    expectAll(unpaid, {"Payables Aging Report Summary", "Vendor Totals:", "Grand Totals this Report:", "Open Invoices:", "Net Due:"});
+    for (const char* absent : {"Paid Invoices:", "Total Paid:"}) EXPECT_EQ(unpaid.find(absent), std::string::npos) << absent;
+  }
 
   // On the printed page each of the report's figures stands under or beside its own caption: the
   // open columns right-aligned under "Current" … "over 90", the amounts on the rows of their labels.
