@@ -251,6 +251,21 @@ TEST_F(LedgerGroupChecks, TheGroupIsKeptOnlyByTheSetUpRightAndAFreeCheckNumber) 
   EXPECT_EQ(twkap::setup::saveLedgerGroup(g, true), "");
   EXPECT_EQ(twkap::setup::offeredGroupCheckNumber("1000"), "1002");
   EXPECT_EQ(twkap::setup::offeredGroupCheckNumber("9999"), "") << "an account not on file offers no number";
+  // a group deleted takes its own lines along, and only them
+  db::Buffer<GLTransBRecord> l("GLTransB");
+  l.GroupID = g.RecordID;
+  l.TransDate = kToday;
+  l.Description = "Meter";
+  l.Amount = centsAmount(1250);
+  ASSERT_EQ(twkap::setup::saveLedgerLine(l, true), "");
+  db::Buffer<GLTransGroupRecord> first("GLTransGroup");
+  first.RecordID = id;
+  db::Access<GLTransGroupRecord> a(first);
+  a.Open();
+  ASSERT_EQ(a.TryFetch(GLTransGroupRecord::KeyRecordID), db::Level::Benign);
+  EXPECT_EQ(twkap::setup::removeLedgerGroup(first), "");
+  EXPECT_EQ(twkap::setup::ledgerGroupCheckCents(id), 0);
+  EXPECT_EQ(twkap::setup::ledgerGroupCheckCents(g.RecordID), 1250) << "the other group keeps its line";
 }
 
 // What keeps a group or a line of it from being kept, named; a group and a line complete are kept.
