@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "../../invoices/windows/form_fixture.h"
 #include "twkap/import_export/invoice_import.h"
@@ -540,6 +541,16 @@ TEST_F(ImportWindows, ASourceOfTooManyFieldsIsNotSaved) {
   layout += "###A00";   // 166 items with the separator: as many as a layout holds
   portalSource(796, "C", "head.csv", "lines.csv", layout.c_str());
   drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
+    // past the 26th field the column names take two letters, as a spreadsheet's (read page by page)
+    std::map<std::string, std::string> columnOf;
+    for (int page = 0; page < 40 && !columnOf.count("164"); ++page) {
+      for (const auto& row : f.rows("?HeaderList")) columnOf[row.at(0)] = row.at(1);
+      f.key("?HeaderList", ui::PgDnKey);
+    }
+    struct Column { const char* field; const char* name; };
+    for (const Column& c : {Column{"1", "A"}, Column{"26", "Z"}, Column{"27", "AA"}, Column{"52", "AZ"}, Column{"53", "BA"},
+                            Column{"164", "FH"}})
+      EXPECT_EQ(columnOf[c.field], c.name) << "field " << c.field;
     addItem(f, "?Insert:H", "Unused");
     const std::size_t before = drv.shown().size();
     drv.answer(1);
@@ -564,6 +575,12 @@ TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
     ASSERT_EQ(f.rows("?HeaderList").size(), 3u);
     // fixed position: the widths and start positions show
     EXPECT_EQ(f.rows("?HeaderList")[2], (std::vector<std::string>{"3", "C", "Invoice Number", "10", "10"}));
+    // each field starts where the widths before it end
+    struct Place { int row; const char* length; const char* start; };
+    for (const Place& p : {Place{1, "5", "1"}, Place{2, "4", "6"}, Place{3, "10", "10"}}) {
+      EXPECT_EQ(f.cell("?HeaderList", p.row, 4), p.length) << p.row;
+      EXPECT_EQ(f.cell("?HeaderList", p.row, 5), p.start) << p.row;
+    }
     // another user moves the source's file while it is viewed: OK keeps their change
     EXPECT_EQ(ie::setInvoiceSourceFile(700, "moved.txt"), "");
     f.press("?OK");
@@ -623,6 +640,11 @@ TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
     EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[0], detail[1], detail[2]}));
     f.select("?DetailList", 1);
     f.press("?MoveDown");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[1], detail[0], detail[2]}));
+    // the highlight goes with the field moved: pressed again, the same field moves on, and back
+    f.press("?MoveDown");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[1], detail[2], detail[0]}));
+    f.press("?MoveUp");
     EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[1], detail[0], detail[2]}));
     drv.onOpen("Changing an Import Item", [](ui::Screen& d) {
       d.choose("?FQField", "Unused");
