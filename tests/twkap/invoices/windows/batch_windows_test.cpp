@@ -598,14 +598,16 @@ TEST_F(Windows, F2OnADateChangeFieldOpensItsOwnLookup) {
 }
 
 // A vendor typed into the date change is taken when it is on file, as the file numbers it; one not
-// on file opens the vendor list, whose pick replaces it and whose Cancel leaves it as typed; an
-// empty one opens nothing.
+// on file opens the vendor list, whose pick replaces it and whose Cancel leaves it as typed (OK
+// takes it so, without the list again); an empty one opens nothing.
 TEST_F(Windows, AVendorTypedIntoTheDateChangeIsLookedUp) {
   const struct {
     const char* typed;
     int list;   // 0: the vendor list does not open, 1: a vendor is picked from it, 2: it is cancelled
     const char* shows;
-  } cases[] = {{"", 0, ""}, {"1", 0, "1"}, {"001", 0, "1"}, {"77", 1, "1"}, {"77", 2, "77"}};
+    bool ok;    // OK then: the vendor left as typed is not looked up again, and the change goes on
+  } cases[] = {{"", 0, "", false}, {"1", 0, "1", false}, {"001", 0, "1", false}, {"77", 1, "1", false},
+               {"77", 2, "77", false}, {"77", 2, "77", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.list));
     int lists = 0;
@@ -621,9 +623,17 @@ TEST_F(Windows, AVendorTypedIntoTheDateChangeIsLookedUp) {
       s.type("?FirstVendor", c.typed);
       EXPECT_EQ(lists, c.list ? 1 : 0);
       EXPECT_EQ(s.text("?FirstVendor"), c.shows);
-      s.press("?Cancel");
+      if (c.ok) {
+        drv.answer(1);
+        s.press("?OK");
+        EXPECT_FALSE(s.open());
+        EXPECT_EQ(lists, 1);
+      } else {
+        s.press("?Cancel");
+      }
     });
     DateChangeLimits();
+    EXPECT_EQ(ui::GlobalResponse, c.ok ? ui::RequestCompleted : ui::RequestCancelled);
   }
 }
 
