@@ -319,8 +319,10 @@ TEST_F(Windows, TheChooserStartsOnTheBatchsDefaultType) {
     const char* startsOn;
     int arrow;
     const char* answer;
-  } cases[] = {{"R", "?Retention", 0, "R"}, {"S", "?Subcontract", 0, "S"}, {"T", "?Trade", 0, "T"},
-               {"", "?Trade", ui::DownKey, "S"}, {"S", "?Subcontract", ui::UpKey, "T"}};
+    bool refocus;   // the window is the user's again after the arrow: the button arrowed to keeps the focus
+  } cases[] = {{"R", "?Retention", 0, "R", false}, {"S", "?Subcontract", 0, "S", false}, {"T", "?Trade", 0, "T", false},
+               {"", "?Trade", ui::DownKey, "S", false}, {"S", "?Subcontract", ui::UpKey, "T", false},
+               {"", "?Trade", ui::DownKey, "S", true}};
   for (const auto& c : cases) {
     InvoiceMOD().DefaultInvoiceType = c.batchDefault;
     ReportFilter = "Invoice Entry";
@@ -331,6 +333,7 @@ TEST_F(Windows, TheChooserStartsOnTheBatchsDefaultType) {
       std::string on = c.startsOn;
       if (c.arrow) {
         t.key(on, c.arrow);
+        if (c.refocus) t.post(ui::Event::GainFocus);
         on = t.manager().win.focused()->equate();
       }
       EXPECT_TRUE(t.problems().empty());
@@ -524,6 +527,164 @@ TEST_F(Windows, TheDateChangeRemembersItsSettings) {
     s.press("?Cancel");
   });
   DateChangeLimits();
+}
+
+// Entering a field of the date change fills it when it is empty: the first and the new date with
+// today, the last date with the first, and the last vendor with the first; a date already there is
+// kept, and entering another field changes neither vendor.
+TEST_F(Windows, TheDateChangeFillsAFieldAsItIsEntered) {
+  APVendorRecord v;
+  v.VendorID = 3;
+  v.VendorName = "Cole Lumber";
+  put("APVendor", v);
+  const auto shown = [](int32_t day) { return day ? rt::Picture("@d01b").format(static_cast<long long>(day)) : std::string(); };
+  const int32_t today = rt::today(), jan10 = d(1, 10, 2025), jan20 = d(1, 20, 2025), feb1 = d(2, 1, 2025);
+  const struct {
+    const char* entered;
+    const char* lastVendor;
+    int32_t first, last, newDate;
+    const char* wantLastVendor;
+    int32_t wantFirst, wantLast, wantNew;
+  } cases[] = {
+      {"?FirstDate", "3", 0, jan20, 0, "3", today, jan20, 0},
+      {"?FirstDate", "3", jan10, 0, 0, "3", jan10, 0, 0},
+      {"?LastDate", "3", jan10, 0, 0, "3", jan10, jan10, 0},
+      {"?LastDate", "3", jan10, jan20, 0, "3", jan10, jan20, 0},
+      {"?NewDate", "3", 0, 0, 0, "3", 0, 0, today},
+      {"?NewDate", "3", 0, 0, feb1, "3", 0, 0, feb1},
+      {"?LastVendor", "", 0, 0, 0, "1", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entered) + " " + shown(c.first) + " " + shown(c.last) + " " + shown(c.newDate));
+    drv.onOpen("Invoice Date Change", [&](ui::Screen& s) {
+      s.check("?SelVend", true).check("?SelDate", true).choose("?ChangeType", 2);   // a specific date
+      s.type("?FirstVendor", "1").type("?LastVendor", c.lastVendor);
+      s.type("?FirstDate", shown(c.first)).type("?LastDate", shown(c.last)).type("?NewDate", shown(c.newDate));
+      s.post(ui::Event::Selected, c.entered);
+      EXPECT_EQ(s.text("?FirstVendor"), "1");
+      EXPECT_EQ(s.text("?LastVendor"), c.wantLastVendor);
+      EXPECT_EQ(s.text("?FirstDate"), shown(c.wantFirst));
+      EXPECT_EQ(s.text("?LastDate"), shown(c.wantLast));
+      EXPECT_EQ(s.text("?NewDate"), shown(c.wantNew));
+      s.press("?Cancel");
+    });
+    DateChangeLimits();
+  }
+}
+
+// F2 on a field of the date change opens that field's own lookup, and what is picked goes into it.
+TEST_F(Windows, F2OnADateChangeFieldOpensItsOwnLookup) {
+  const auto shown = [](int32_t day) { return day ? rt::Picture("@d01b").format(static_cast<long long>(day)) : std::string(); };
+  const int32_t picked = d(3, 3, 2025);
+  const std::vector<std::string> fields = {"?FirstVendor", "?LastVendor", "?FirstDate", "?LastDate", "?NewDate"};
+  for (const std::string& field : fields) {
+    SCOPED_TRACE(field);
+    const bool vendor = field.find("Vendor") != std::string::npos;
+    drv.onOpen("Invoice Date Change", [&](ui::Screen& s) {
+      s.check("?SelVend", true).check("?SelDate", true).choose("?ChangeType", 2);
+      for (const std::string& e : fields) s.type(e, "");
+      if (vendor) {
+        drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.press("?Select"); });
+      } else {
+        drv.answerDate(picked);
+      }
+      s.key(field, ui::F2Key);
+      EXPECT_EQ(drv.pendingHandlers(), 0) << "the vendor list opened";
+      for (const std::string& e : fields) EXPECT_EQ(s.text(e), e != field ? "" : vendor ? "1" : shown(picked)) << e;
+      s.press("?Cancel");
+    });
+    DateChangeLimits();
+  }
+}
+
+// A vendor typed into the date change is taken when it is on file, as the file numbers it; one not
+// on file opens the vendor list, whose pick replaces it and whose Cancel leaves it as typed (OK
+// takes it so, without the list again); an empty one opens nothing.
+TEST_F(Windows, AVendorTypedIntoTheDateChangeIsLookedUp) {
+  const struct {
+    const char* typed;
+    int list;   // 0: the vendor list does not open, 1: a vendor is picked from it, 2: it is cancelled
+    const char* shows;
+    bool ok;    // OK then: the vendor left as typed is not looked up again, and the change goes on
+  } cases[] = {{"", 0, "", false}, {"1", 0, "1", false}, {"001", 0, "1", false}, {"77", 1, "1", false},
+               {"77", 2, "77", false}, {"77", 2, "77", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.list));
+    int lists = 0;
+    drv.onOpen("Invoice Date Change", [&](ui::Screen& s) {
+      s.check("?SelVend", true);
+      s.type("?FirstVendor", "");
+      if (c.list) {
+        drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+          ++lists;
+          c.list == 1 ? l.press("?Select") : l.close();
+        });
+      }
+      s.type("?FirstVendor", c.typed);
+      EXPECT_EQ(lists, c.list ? 1 : 0);
+      EXPECT_EQ(s.text("?FirstVendor"), c.shows);
+      if (c.ok) {
+        drv.answer(1);
+        s.press("?OK");
+        EXPECT_FALSE(s.open());
+        EXPECT_EQ(lists, 1);
+      } else {
+        s.press("?Cancel");
+      }
+    });
+    DateChangeLimits();
+    EXPECT_EQ(ui::GlobalResponse, c.ok ? ui::RequestCompleted : ui::RequestCancelled);
+  }
+}
+
+// OK on the date change: a text its field refused, or a specific date left blank, changes nothing
+// and leaves the window open; a selection no invoice meets says so and closes it, as a change made does.
+TEST_F(Windows, WhatOKOnTheDateChangeDoes) {
+  tagId(TagQue, 1);
+  const auto shown = [](int32_t day) { return day ? rt::Picture("@d01b").format(static_cast<long long>(day)) : std::string(); };
+  const struct {
+    int type;   // the change's radio, from 1: days, a specific date, months
+    const char* days;
+    int32_t newDate, firstDate;   // firstDate: only invoices from it on, when given
+    bool staysOpen;
+    const char* told;   // the title of the one message
+    int32_t invoiceDate;
+  } cases[] = {
+      {1, "x", 0, 0, true, "Invoice Date Change", d(1, 15, 2025)},
+      {2, "5", 0, 0, true, "Missing Date", d(1, 15, 2025)},
+      {1, "5", 0, d(6, 1, 2025), false, "Process Complete", d(1, 15, 2025)},
+      {1, "5", 0, 0, false, "Process Complete", d(1, 20, 2025)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.days) + " " + std::to_string(c.type) + " " + shown(c.firstDate));
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 1; },
+                         [](APInvBRecord& i) { i.InvoiceDate = d(1, 15, 2025); });
+    const size_t toldBefore = drv.shown().size();
+    drv.onOpen("Invoice Date Change", [&](ui::Screen& s) {
+      s.check("?SelVend", false).check("?SelDate", c.firstDate != 0);
+      if (c.firstDate) s.type("?FirstDate", shown(c.firstDate)).type("?LastDate", shown(d(12, 31, 2025)));
+      s.choose("?ChangeType", c.type);
+      drv.answer(1);   // what is told: the refused text as it is typed, or what OK did
+      if (c.type == 2) s.type("?NewDate", shown(c.newDate));
+      else s.type("?Days", "1").type("?Days", c.days);
+      s.press("?OK");
+      EXPECT_EQ(s.open(), c.staysOpen);
+      if (c.staysOpen) {
+        ASSERT_NE(s.manager().win.focused(), nullptr);
+        EXPECT_EQ(s.manager().win.focused()->equate(), c.type == 2 ? "?NewDate" : "?Days") << "the field to mend has the focus";
+        s.press("?Cancel");
+      }
+    });
+    DateChangeLimits();
+    std::vector<std::string> told;
+    for (size_t k = toldBefore; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].rfind("message|", 0) == 0) told.push_back(drv.shown()[k]);
+    EXPECT_EQ(told.size(), 1u);
+    if (!told.empty()) {
+      EXPECT_NE(told[0].find("|" + std::string(c.told) + "|"), std::string::npos) << told[0];
+    }
+    EXPECT_EQ(storedInvoice(1).InvoiceDate, c.invoiceDate);
+  }
 }
 
 TEST_F(Windows, ChangingAnEmptyBatchsNumber) {
