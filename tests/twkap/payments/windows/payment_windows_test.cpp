@@ -659,6 +659,11 @@ TEST_F(Windows, TheReadyToPayFormatIsMadeOnceAndTheCheckRunIsNamed) {
     drv.answer(1);
     s.click("?PrintReady", 5, 5, ui::MouseRight);
     EXPECT_EQ(GLO.PrintPreview, 1);   // the next plain click previews again
+    drv.answerMenu(1);   // right-click: "Preview the Report to Screen"
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    s.click("?PrintReady", 5, 5, ui::MouseRight);
+    EXPECT_EQ(GLO.PrintPreview, 1);
     drv.answer(1);   // no check run either
     s.press("?PrintChecks");
     s.close();
