@@ -659,6 +659,11 @@ TEST_F(Windows, TheReadyToPayFormatIsMadeOnceAndTheCheckRunIsNamed) {
     drv.answer(1);
     s.click("?PrintReady", 5, 5, ui::MouseRight);
     EXPECT_EQ(GLO.PrintPreview, 1);   // the next plain click previews again
+    drv.answerMenu(1);   // right-click: "Preview the Report to Screen"
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    s.click("?PrintReady", 5, 5, ui::MouseRight);
+    EXPECT_EQ(GLO.PrintPreview, 1);
     drv.answer(1);   // no check run either
     s.press("?PrintChecks");
     s.close();
@@ -1253,6 +1258,49 @@ TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+// An invoice void whose posting is not done (its period closed in the ledger) leaves the invoice
+// tagged in the list and open, and opens no batch list for a copy; posted once the period is
+// open again, it is voided and the batch list opens on the copy.
+TEST_F(Windows, AnInvoiceVoidNotPostedKeepsItsTagAndOpensNoBatchList) {
+  openBatch(7);
+  const uint32_t id = enterAndPost(2, {12000});
+  auto period = [](const char* status) {
+    db::Buffer<GLFiscalRecord> b("GLFiscal");
+    db::Access<GLFiscalRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.FiscalPeriod.value() == rt::Decimal(1)) {
+        b.Status = status;
+        ASSERT_EQ(a.Update(), db::Level::Benign);
+      }
+  };
+  period("C");
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.select("?Browse:1", 1);
+    drv.onOpen("Voiding Options", [&](ui::Screen& o) {
+      o.type("?GLTransDesc", "Duplicate");
+      o.check("?PlaceCopyInBatch", true);
+      o.press("?OK");
+    });
+    s.press("?Void");
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const rt::Message& m) { return m.title == "Posting Not Done"; }));
+    EXPECT_EQ(stored(id).Voided, 0);
+    s.press("?ShowTags");   // "Showing Tagged": the invoice is still tagged
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    period("O");
+    drv.onOpen("Voiding Options", [&](ui::Screen& o) { o.press("?OK"); });
+    drv.answer(1);
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& l) { l.close(); });
+    s.press("?Void");
+    EXPECT_EQ(stored(id).Voided, 1);
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
+  EXPECT_EQ(drv.opened(), (std::vector<std::string>{"Automatic A/P Invoice Voiding", "Voiding Options", "Voiding Options",
+                                                    "Accounts Payable Invoices"}));
+}
+
 TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t b = posted({.vendor = 2}, {{20000}});
@@ -1466,6 +1514,27 @@ TEST_F(Windows, TheVoidListsAskTheirVoidRights) {
   EXPECT_EQ(drv.opened(), (std::vector<std::string>{"Automatic Check Voiding", "Automatic A/P Invoice Voiding"}));
   EXPECT_EQ(stored(open).Voided, 0);
   EXPECT_EQ(count<APVoidRecord>("APVoid"), 0);
+  // a user who may void invoices but not post is refused before the voiding options open
+  {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    b.UserID = "BOB";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    b.VoidInvoices = 1;
+    b.PostAPInvoices = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    s.select("?Browse:1", rowOf(s, "?Browse:1", open, 5));
+    drv.answer(1);   // "Access Denied"
+    s.press("?Void");
+    EXPECT_TRUE(said("message|Access Denied|This user is not allowed to post Accounts Payable Invoices."));
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
+  EXPECT_EQ(drv.opened(), (std::vector<std::string>{"Automatic Check Voiding", "Automatic A/P Invoice Voiding",
+                                                    "Automatic A/P Invoice Voiding"}));
+  EXPECT_EQ(stored(open).Voided, 0);
 }
 
 // The host's Payments menu opens both void lists by their own names, with nothing preset.

@@ -70,8 +70,10 @@ class VoidList : public PayCompany {
     std::ifstream in(file);
     std::string line, checks;
     total_.clear();
+    exported_.clear();
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      exported_.push_back(line);
       if (line.find(" check(s) listed") != std::string::npos) total_ = line;
       for (const char* c : {"7001", "7002", "8001"})
         if (line.rfind(c, 0) == 0) checks += (checks.empty() ? "" : " ") + std::string(c);
@@ -90,6 +92,7 @@ class VoidList : public PayCompany {
   }
   std::vector<std::string> noted_;
   std::string total_;   // the exported line of the count and the total, as printed
+  std::vector<std::string> exported_;   // every exported line
 };
 
 TEST_F(VoidList, TheSelectionPicksTheVoidsPrinted) {
@@ -168,6 +171,25 @@ TEST_F(VoidList, TheMenuListsTheChecksWaitingToBeVoided) {
   std::string total = rt::clip(total_.substr(total_.rfind('\t') + 1));
   total.erase(0, total.find_first_not_of(' '));
   EXPECT_EQ(total, "400.00") << total_;
+  // each check's exported line: its vendor, date, method and amount in their own columns
+  bool exported = false;
+  for (const std::string& line : exported_) {
+    if (line.rfind("7001\t", 0) != 0) continue;
+    exported = true;
+    std::vector<std::string> cells;
+    for (size_t at = 0;;) {
+      const size_t tab = line.find('\t', at);
+      cells.push_back(line.substr(at, tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    ASSERT_EQ(cells.size(), 5u) << line;
+    EXPECT_EQ(cells[1].rfind("(1) ", 0), 0u) << line;
+    EXPECT_EQ(cells[2], rt::Picture("@d01").format(static_cast<long long>(kToday))) << line;
+    EXPECT_EQ(cells[3], "Void Both Check and Invoices") << line;
+    EXPECT_EQ(rt::clip(cells[4].substr(cells[4].find_first_not_of(' '))), "100.00") << line;
+  }
+  EXPECT_TRUE(exported);
   // the page: each check's own vendor, date, method and amount on its row, under their headings;
   // 8001 changed to reset its invoice to open
   for (const auto& q : all<APVoidRecord>("APVoid"))
@@ -219,6 +241,10 @@ TEST_F(VoidList, TheMenuListsTheChecksWaitingToBeVoided) {
   EXPECT_EQ(under("listed", "Vendor", "Net"), "2 check(s) listed");
   EXPECT_EQ(under("listed", "Amount", ""), "400.00");
   EXPECT_EQ(wordAt("7002"), nullptr) << "a posted void is not waiting";
+  // the footer numbers the page among all the pages
+  std::string text;
+  for (const auto& w : words) text += w.text + " ";
+  EXPECT_NE(text.find("Page 1 of 1 "), std::string::npos) << text;
 }
 
 TEST_F(VoidList, CancelAtThePreviewQuestionEndsTheRun) {

@@ -888,6 +888,45 @@ TEST_F(ListingWindows, TheFormsIncludeDateAndEquipmentRulesAndLoadDefaultsKeepsT
   EXPECT_TRUE(showed("Are you sure you want to replace the displayed|limits with default limits?"));
 }
 
+// Each box of the format form is stored in its own field: turned alone in a new format, OK stores
+// that field turned and every other box's field as a new format has it.
+TEST_F(ListingWindows, EachBoxOfTheFormIsStoredInItsOwnField) {
+  struct Box {
+    const char* eq;
+    bool (*ticked)(const POLimitsRecord&);
+  };
+  const Box boxes[] = {
+      {"?POL:Unreconciled", [](const POLimitsRecord& f) { return f.Unreconciled != 0; }},
+      {"?POL:PartiallyReconciled", [](const POLimitsRecord& f) { return f.PartiallyReconciled != 0; }},
+      {"?POL:FullyReconciled", [](const POLimitsRecord& f) { return f.FullyReconciled != 0; }},
+      {"?POL:RefFrom", [](const POLimitsRecord& f) { return f.RefFrom != 0; }},
+      {"?POL:ColorCoding", [](const POLimitsRecord& f) { return f.ColorCoding != 0; }},
+      {"?POL:RefTo", [](const POLimitsRecord& f) { return f.RefTo != 0; }},
+      {"?InactiveJobs", [](const POLimitsRecord& f) { return !rt::clip(f.CatFrom.str()).empty(); }},
+      {"?ClosedJobs", [](const POLimitsRecord& f) { return !rt::clip(f.CatTo.str()).empty(); }},
+  };
+  POLimitsRecord primed;
+  pp::primeListingFormat(primed);
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.eq);
+    drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+      drv.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
+        f.type("?POL:ReportTitle", box.eq);
+        f.check(box.eq, !box.ticked(primed));
+        f.press("?OK");
+      });
+      s.press("?Insert");
+      s.press("?Close");
+    });
+    BrowsePOListLimits();
+    POLimitsRecord stored;
+    for (const auto& r : twk_test::Records::all<POLimitsRecord>("POLimits"))
+      if (rt::clip(r.ReportTitle.str()) == box.eq) stored = r;
+    ASSERT_NE(stored.LimitID, 0u);
+    for (const Box& b : boxes) EXPECT_EQ(b.ticked(stored), b.ticked(primed) != (&b == &box)) << b.eq;
+  }
+}
+
 TEST_F(ListingWindows, AnotherUsersLockedFormatIsReadOnlyAndCannotBeDeleted) {
   UserID = "BOB";
   POLimitsRecord f;

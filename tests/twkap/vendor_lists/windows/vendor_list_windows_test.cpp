@@ -230,6 +230,80 @@ TEST_F(VendorListWindows, AFormatOpenedAndSavedKeepsItsChoicesAndPutsRightWhatTh
   }
 }
 
+// Each box of the format form is stored in its own field: ticked alone in a new format, OK stores
+// that field set and every other box's field as a new format has it; the insurance rows' days go
+// to their own row's field.
+TEST_F(VendorListWindows, EachBoxOfTheFormIsStoredInItsOwnField) {
+  using Flag = uint8_t APLimitsRecord::*;
+  struct Box {
+    const char* eq;
+    Flag field;
+  };
+  const Box boxes[] = {
+      {"?APL:Overpayments", &APLimitsRecord::Overpayments},
+      {"?APL:DuplicateNumber", &APLimitsRecord::DuplicateNumber},
+      {"?WC:Expired", &APLimitsRecord::PayStatusOpen},
+      {"?WC:Next", &APLimitsRecord::PayStatusUnposted},
+      {"?WC:NonCompliant", &APLimitsRecord::DuplicateAmount},
+      {"?GL:Expired", &APLimitsRecord::PayStatusReady},
+      {"?GL:Next", &APLimitsRecord::PayStatusAsOf},
+      {"?GL:NonCompliant", &APLimitsRecord::SelectedCostCodes},
+      {"?EX:Expired", &APLimitsRecord::PayStatusPaid},
+      {"?EX:Next", &APLimitsRecord::SeparateByJob},
+      {"?EX:NonCompliant", &APLimitsRecord::SelectedDates},
+      {"?AU:Expired", &APLimitsRecord::VendorsWithNoInvoices},
+      {"?AU:Next", &APLimitsRecord::RetentionInAging},
+      {"?AU:NonCompliant", &APLimitsRecord::RetentionInApprovedAmount},
+      {"?APL:SelectedJobs", &APLimitsRecord::SelectedJobs},
+      {"?APL:SelectedInvoices", &APLimitsRecord::SelectedInvoices},
+  };
+  auto added = [&](const std::string& title) {
+    APLimitsRecord out;
+    for (const auto& f : twk_test::Records::all<APLimitsRecord>("APLimits"))
+      if (rt::clip(f.ReportTitle.str()) == title) out = f;
+    EXPECT_NE(out.LimitID, 0u) << title;
+    return out;
+  };
+  APLimitsRecord primed;
+  vl::primeFormat(primed);
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.eq);
+    drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+      drv.onOpen("Inserting a Vendor Listing", [&](ui::Screen& f) {
+        f.type("?APL:ReportTitle", box.eq);
+        f.press("?Format:De");   // the user-defined fields' box belongs to the detail list
+        f.check(box.eq, true);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+      s.press("?Close");
+    });
+    BrowseAPVendorListLimits();
+    const APLimitsRecord stored = added(box.eq);
+    for (const Box& b : boxes) EXPECT_EQ(stored.*b.field, b.field == box.field ? 1 : primed.*b.field) << b.eq;
+  }
+  // the days of each insurance row's "Expires Next:"
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    drv.onOpen("Inserting a Vendor Listing", [&](ui::Screen& f) {
+      f.type("?APL:ReportTitle", "Days");
+      int days = 0;
+      for (const char* k : {"WC", "GL", "EX", "AU"}) {
+        f.check(std::string("?") + k + ":Next", true);
+        f.type(std::string("?") + k + ":Days", std::to_string(days += 11));
+      }
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  const APLimitsRecord days = added("Days");
+  EXPECT_EQ(days.RefFrom.value(), rt::Decimal(11));
+  EXPECT_EQ(days.RefTo.value(), rt::Decimal(22));
+  EXPECT_EQ(days.FPFrom.value(), rt::Decimal(33));
+  EXPECT_EQ(days.FPTo.value(), rt::Decimal(44));
+}
+
 TEST_F(VendorListWindows, SaveAndPrintWritesTheFormatAndPrintsItsLabels) {
   vendor(10, "Smith;John", [](APVendorRecord& v) {
     v.Address = "12 Quarry Road";
