@@ -1116,13 +1116,16 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
 }
 
 // Entering a date proposes one only where there is none: today for the invoice and paid dates, the
-// subcontractor's terms (net 30) for the due date; a date already there stays.
+// subcontractor's terms (net 30) for the due date, the company's checking account for the account; a
+// value already there stays. Another field proposes nothing, and a viewed invoice is never changed.
 TEST_F(SubcontractForm, EnteringADateProposesOneOnlyWhereThereIsNone) {
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                        [](SystemsRecord& s) { s.DefaultCheckingAccount = "1000"; });
   const std::string today = rt::clip(rt::left(rt::format(static_cast<long long>(rt::today()), "@d2b")));
   const struct {
     const char *field, *set, *proposed;
   } cases[] = {{"?APIB:InvoiceDate", "3/02/2026", today.c_str()}, {"?APIB:DueDate", "4/15/2026", "4/01/2026"},
-               {"?APIB:PaidDate", "3/06/2026", today.c_str()}};
+               {"?APIB:PaidDate", "3/06/2026", today.c_str()}, {"?APIB:CheckingAccount", "2000", "1000"}};
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.field);
@@ -1140,9 +1143,51 @@ TEST_F(SubcontractForm, EnteringADateProposesOneOnlyWhereThereIsNone) {
     f.control("?APIB:InvoiceDate").update();
     f.post(ui::Event::Selected, "?APIB:InvoiceDate");
     EXPECT_EQ(f.text("?APIB:InvoiceDate"), today);
+    // the invoice number proposes no paid date and no account
+    for (const char* c : {"?APIB:PaidDate", "?APIB:CheckingAccount"}) {
+      f.control(c).text("");
+      f.control(c).update();
+    }
+    f.post(ui::Event::Selected, "?APIB:InvoiceNo");
+    EXPECT_EQ(f.text("?APIB:PaidDate"), "");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "");
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
+  drv.onOpen("View Record in Batch (1) Weekly", [&](ui::Screen& f) {
+    for (const char* c : {"?APIB:PaidDate", "?APIB:CheckingAccount"}) {
+      SCOPED_TRACE(c);
+      f.post(ui::Event::Selected, c);
+      EXPECT_EQ(f.text(c), "") << "nothing proposed on a viewed invoice";
+    }
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ViewRecord);
+}
+
+// The change order row shows where the company bills change orders, and on an invoice that bills one
+// even where it no longer does.
+TEST_F(SubcontractForm, TheChangeOrderRowShowsWhereChangeOrdersAreBilled) {
+  put("JCCOD", changeOrder(4, "100", "CO1", 12, "10S", "Extra wall"));
+  const struct {
+    uint8_t used;
+    uint32_t changeOrder;
+    bool hidden;
+  } cases[] = {{1, 0, false}, {0, 0, true}, {0, 12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.used) + " " + std::to_string(c.changeOrder));
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [&c](SystemsRecord& s) { s.UseChangeOrders = c.used; });
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
+                         [&c](APInvBRecord& i) { i.ChangeOrderID = c.changeOrder; });
+    bool opened = false;
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      opened = true;
+      EXPECT_EQ(f.hidden("?ChangeOrderRow"), c.hidden);
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_TRUE(opened);
+  }
 }
 
 // A billing of 100.00 on job 100's cost code 10, paid by hand check 1001 from account 1000, typed
