@@ -306,6 +306,18 @@ TEST_F(PostingCompany, HandOffPostsAndBackupKeepsDatedCopies) {
   db::Access<APInvRecord> a(b, &copy);
   EXPECT_EQ(a.Records(), 1);
   EXPECT_EQ(count<APInvRecord>("APInvB"), 0);
+  // A copy that cannot take its name (a folder in its way) is no copy: the user is told why.
+  rt::setTestClock(kToday, rt::time(11, 0, 0));
+  std::filesystem::create_directories(dir_ / "backups" / "company-20260615-11000000.db" / "in the way");
+  std::string why;
+  EXPECT_EQ(twkap::prePostingBackup(why), "");
+  EXPECT_FALSE(why.empty());
+  // With no company open nothing is copied, and the user is told why.
+  db::Database::setCurrent(nullptr);
+  why.clear();
+  EXPECT_EQ(twkap::prePostingBackup(why), "");
+  db::Database::setCurrent(&db_);
+  EXPECT_EQ(why, "No company is open.");
 }
 
 // A failed action lets go of this process's own posting lock, though the window that holds it is

@@ -203,6 +203,18 @@ TEST_F(AccountSetup, TheAccountListOffersCashAccountsOnly) {
                                  [](SystemsRecord& s) { s.DefaultCheckingAccount = "1010"; });
        },
        {"(Company format)", "1000  Account 1000", "1010  Account 1010"}, "1010  Account 1010"},
+      // no account of the chart draws checks: the company's own format alone
+      {"a chart without a checking account",
+       [](AccountSetup& t) {
+         t.update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                                 [](SystemsRecord& s) { s.DefaultCheckingAccount = ""; });
+         t.update<GLMasterRecord>("GLMaster", [](GLMasterRecord&) { return true; }, [](GLMasterRecord& g) {
+           g.NextCheckNumber = rt::Decimal();
+           g.NextVoucherNumber = rt::Decimal();
+         });
+         t.update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.Account = "9999"; });
+       },
+       {"(Company format)"}, "(Company format)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -189,6 +189,14 @@ TEST_F(LedgerGroupPage, ACheckWhosePrintDialogIsCancelledIsToldCancelledAndNothi
   } cases[] = {
       {"a ledger group's check", [&] { return printLedgerGroupCheck(id, "1000", Output::Printer, {}); }, "The check was cancelled."},
       {"an instant check", [&] { return printInstantCheck(inv, {}, "1000", 1, Output::Printer); }, "The instant check was cancelled."},
+      // the check stock not put in: nothing printed (to a file either)
+      {"a ledger group's check, the check stock not put in",
+       [&] {
+         DispatchDialogs d;
+         d.swapPaper = [](CheckRunState&) { return false; };
+         return printLedgerGroupCheck(id, "1000", Output::PdfOnly, d);
+       },
+       "The check was cancelled."},
   };
   const std::string printer = ui::currentPrinter();
   ui::setCurrentPrinter("");   // the print dialog asks where the check goes
