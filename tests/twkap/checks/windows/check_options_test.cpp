@@ -339,6 +339,7 @@ TEST_F(Options, AnAccountTypedThatIsNotOnFileOpensTheAccountList) {
     s.type("?ACCOUNTFIELD", "9");
     EXPECT_TRUE(closed) << "9 is no account: the list opens";
     EXPECT_EQ(s.title(), "Check Printing");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1001") << "the list closed: the numbers stay";
     drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) {
       chosen = true;
       const auto rows = l.rows("?Browse:1");
