@@ -552,6 +552,9 @@ TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
     EXPECT_NE(s.text("?TOTALCHECKS").find("2"), std::string::npos);
     s.drag("?LIST2", 1, "?LIST1", 1);
     EXPECT_EQ(s.rows("?LIST2").size(), 1u);
+    s.doubleClick("?LIST2", 1);   // back to the first list, alone
+    EXPECT_TRUE(s.rows("?LIST2").empty());
+    EXPECT_EQ(s.rows("?LIST1").size(), 3u);
     // Unticking moves every check back.
     s.check("?SELECTVENDOR", false);
     EXPECT_EQ(s.rows("?LIST1").size(), 3u);
@@ -618,6 +621,7 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
+    EXPECT_FALSE(s.hidden("?HANDPROMPT"));
     EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
     // with no check to print, nothing of the checks can be chosen
     for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?ACCOUNTFIELD", "?CHECKDATE", "?FIRSTCHECK", "?VOUCHERNUMBER",
