@@ -323,7 +323,7 @@ TEST_F(Options, ABalanceMadeForAnEarlierPeriodHoldsNoLaterLedger) {
 
 // An account typed that is not on file opens the account list placed on what was typed: the account
 // chosen there is taken, with its own balance; the list closed leaves the window open. An account
-// emptied leaves the numbers as they were.
+// emptied leaves the numbers as they were. The list opens from its button and from F2 too.
 TEST_F(Options, AnAccountTypedThatIsNotOnFileOpensTheAccountList) {
   selected({.vendor = 1}, {{40000}});
   balanceRight("ANN", 1);
@@ -339,6 +339,7 @@ TEST_F(Options, AnAccountTypedThatIsNotOnFileOpensTheAccountList) {
     s.type("?ACCOUNTFIELD", "9");
     EXPECT_TRUE(closed) << "9 is no account: the list opens";
     EXPECT_EQ(s.title(), "Check Printing");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1001") << "the list closed: the numbers stay";
     drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) {
       chosen = true;
       const auto rows = l.rows("?Browse:1");
@@ -350,6 +351,26 @@ TEST_F(Options, AnAccountTypedThatIsNotOnFileOpensTheAccountList) {
     EXPECT_TRUE(chosen) << "101 is no account: the list opens";
     EXPECT_EQ(s.text("?ACCOUNTFIELD"), "1010");
     EXPECT_NE(s.text("?ACCOUNTBALANCE").find("1,000,000.00"), std::string::npos) << s.text("?ACCOUNTBALANCE");
+    // the list from its button takes the account chosen; from F2, closed, it keeps the account and
+    // opens no period list
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) {
+      const auto rows = l.rows("?Browse:1");
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r][0] == "1000") l.select("?Browse:1", int(r) + 1);
+      l.press("?Select");
+    });
+    s.press("?CALLLOOKUP");
+    EXPECT_EQ(s.text("?ACCOUNTFIELD"), "1000");
+    bool f2 = false;
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) {
+      f2 = true;
+      l.close();
+    });
+    const std::size_t before = drv.shown().size();
+    s.key("?ACCOUNTFIELD", ui::F2Key);
+    EXPECT_TRUE(f2);
+    EXPECT_EQ(s.text("?ACCOUNTFIELD"), "1000");
+    for (std::size_t i = before; i < drv.shown().size(); ++i) EXPECT_NE(drv.shown()[i].rfind("popup|", 0), 0u) << drv.shown()[i];
     s.press("?CANCELBUTTON");
   });
   CheckOptions();

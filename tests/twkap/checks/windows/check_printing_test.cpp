@@ -552,6 +552,9 @@ TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
     EXPECT_NE(s.text("?TOTALCHECKS").find("2"), std::string::npos);
     s.drag("?LIST2", 1, "?LIST1", 1);
     EXPECT_EQ(s.rows("?LIST2").size(), 1u);
+    s.doubleClick("?LIST2", 1);   // back to the first list, alone
+    EXPECT_TRUE(s.rows("?LIST2").empty());
+    EXPECT_EQ(s.rows("?LIST1").size(), 3u);
     // Unticking moves every check back.
     s.check("?SELECTVENDOR", false);
     EXPECT_EQ(s.rows("?LIST1").size(), 3u);
@@ -618,6 +621,7 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
+    EXPECT_FALSE(s.hidden("?HANDPROMPT"));
     EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
     // with no check to print, nothing of the checks can be chosen
     for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?ACCOUNTFIELD", "?CHECKDATE", "?FIRSTCHECK", "?VOUCHERNUMBER",
@@ -1114,7 +1118,7 @@ TEST_F(Printing, WithNoCurrentPeriodTheChosenPeriodMayBecomeTheCurrentOne) {
 }
 
 // Without a current period the window offers the period the check date falls in, else the first
-// period on file.
+// period on file, each with its own description.
 TEST_F(Printing, WithNoCurrentPeriodThePeriodOfTheCheckDateElseTheFirstIsOffered) {
   selected({.vendor = 1}, {{40000}});
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
@@ -1131,9 +1135,12 @@ TEST_F(Printing, WithNoCurrentPeriodThePeriodOfTheCheckDateElseTheFirstIsOffered
       const long long n = f.FiscalPeriod.value().scaledTo(0);
       f.StartDate = n == c.holdsToday ? rt::today() - 10 : rt::date(1, 1, int(2000 + n));
       f.EndDate = n == c.holdsToday ? rt::today() + 10 : rt::date(12, 31, int(2000 + n));
+      f.Description = "Period " + std::to_string(n);
     });
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       EXPECT_EQ(rt::clip(rt::left(s.text("?POSTINGFP"))), c.offered);
+      EXPECT_EQ(s.text("?POSTINGFPDESC").rfind(std::string("Period ") + c.offered, 0), 0u)
+          << "the number and its description one period's: " << s.text("?POSTINGFPDESC");
       s.press("?CANCELBUTTON");
     });
     CheckOptions();
