@@ -91,6 +91,36 @@ TEST_F(JobSetup, JobIdsHaveTheCompanysLengthAndANamedCustomerMustBeOnFile) {
   ASSERT_TRUE(readJob("J1001", stored));
   EXPECT_EQ(stored.CurrentContract.value(), rt::Decimal(1'850'000)) << "the current contract starts as the original";
   EXPECT_EQ(addJob("J1001"), "Job J1001 is already on file.");
+  // the day a job is made and its current contract, as added and as kept when it is changed
+  const struct {
+    const char* id;
+    int32_t created;   // typed on the job as it is added (0: none)
+    long long original, current;
+    int32_t keptCreated;
+    long long keptCurrent;
+  } jobs[] = {
+      {"J2001", 0, 500, 0, rt::today(), 500},
+      {"J2002", rt::date(3, 1, 2026), 500, 650, rt::date(3, 1, 2026), 650},
+  };
+  for (const auto& c : jobs) {
+    SCOPED_TRACE(c.id);
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    b.JobID = c.id;
+    b.JobName = "Depot";
+    b.CreationDate = c.created;
+    b.OriginalContract = rt::Decimal(c.original);
+    b.CurrentContract = rt::Decimal(c.current);
+    ASSERT_EQ(su::saveJob(b, true), "");
+    for (const char* name : {"Depot", "Depot Annex"}) {
+      db::Buffer<JCHeaderRecord> f("JCHeader");
+      f.JobID = c.id;
+      ASSERT_TRUE(fetch(f, JCHeaderRecord::KeyJobID));
+      EXPECT_EQ(f.CreationDate, c.keptCreated) << name;
+      EXPECT_EQ(f.CurrentContract.value(), rt::Decimal(c.keptCurrent)) << name;
+      f.JobName = "Depot Annex";
+      ASSERT_EQ(su::saveJob(f, false), "");
+    }
+  }
 }
 
 TEST_F(JobSetup, ABudgetLineIsFoundAsInvoiceEntryFindsIt) {
@@ -131,6 +161,15 @@ TEST_F(JobSetup, ABudgetLineIsFoundAsInvoiceEntryFindsIt) {
   ASSERT_EQ(addLine("J1001", "01000M", 4'000), "");
   EXPECT_EQ(completeCostCodeOnFile("J1001", "01", asTyped), "01");
   EXPECT_EQ(completeCostCodeOnFile("J1001", "01M", asTyped), "01000M");
+  // the job and cost code are the line's key: a line changed to another code is refused, not moved
+  ASSERT_EQ(addCode("02000M", "Site Work - Material"), "");
+  db::Buffer<JCCostRecord> moved("JCCost");
+  moved.RecordID = invoices::jobCostRecordId("J1001", "01000M", 5);
+  ASSERT_TRUE(fetch(moved, JCCostRecord::KeyRecordID));
+  moved.EntryMask = "02000M";
+  EXPECT_EQ(su::saveBudgetLine(moved, false), "The job and cost code of a budget line do not change: delete the line and add another.");
+  EXPECT_EQ(line("J1001", "01000M").OriginalBudget.value(), rt::Decimal(4'000));
+  EXPECT_TRUE(rt::clip(line("J1001", "02000M").JobID.str()).empty()) << "no line of 02000M";
 }
 
 TEST_F(JobSetup, ChangeOrderLinesMoveTheirBudgetLinesBudget) {
@@ -147,13 +186,18 @@ TEST_F(JobSetup, ChangeOrderLinesMoveTheirBudgetLinesBudget) {
   again.ChangeOrder = "CO-001";
   again.Description = "Twice";
   EXPECT_EQ(su::saveChangeOrder(again, true), "Job J1001 has a change order CO-001 already.");
+  again.JobID = "J1002";
+  EXPECT_EQ(su::saveChangeOrder(again, true), "Job J1002 is not on file (Setup, Jobs).");
 
   db::Buffer<JCCODRecord> l("JCCOD");
   l.COID = order.COID;
   l.CostCode = "05000S";
   l.Budget = rt::Decimal(500);
   EXPECT_EQ(su::saveChangeOrderLine(l, true).rfind("Job J1001 has no budget line of cost code 05000S", 0), 0u);
+  l.CostCode = " ";
+  EXPECT_EQ(su::saveChangeOrderLine(l, true), "Please enter the cost code the change order adds to.");
   l.CostCode = "01000L";
+  l.Units = rt::Decimal(12);
   ASSERT_EQ(su::saveChangeOrderLine(l, true), "");
   EXPECT_EQ(line("J1001", "01000L").ChangeOrders.value(), rt::Decimal(500));
   EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(86'500));
@@ -165,8 +209,10 @@ TEST_F(JobSetup, ChangeOrderLinesMoveTheirBudgetLinesBudget) {
   b.RecordID = invoices::jobCostRecordId("J1001", "01000L", 5);
   ASSERT_TRUE(fetch(b, JCCostRecord::KeyRecordID));
   b.OriginalBudget = rt::Decimal(90'000);
+  b.OriginalUnitBudget = rt::Decimal(100);
   ASSERT_EQ(su::saveBudgetLine(b, false), "");
   EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(90'300));
+  EXPECT_EQ(line("J1001", "01000L").CurrentUnitBudget.value(), rt::Decimal(112)) << "its units and the change orders' units";
   EXPECT_EQ(su::removeBudgetLine(b), "Budget line 01000L of job J1001 cannot be deleted: a change order of the job adds to it.");
   // the change order goes with its lines, their budgets taken back
   ASSERT_EQ(su::removeChangeOrder(order), "");
@@ -232,6 +278,13 @@ TEST_F(JobSetup, AChangeOrderLineWithCostsOnItKeepsItsCostCode) {
     l.Budget = rt::Decimal(500);
     ASSERT_EQ(su::saveChangeOrderLine(l, true), "");
     ASSERT_NO_FATAL_FAILURE(c.make(l.CODID));
+    // its budget changed on the same cost code is no move, though a batch invoice's line names it
+    if (std::string(c.use) == "a batch invoice's line") {
+      l.Budget = rt::Decimal(600);
+      EXPECT_EQ(su::saveChangeOrderLine(l, false), "");
+      l.Budget = rt::Decimal(500);
+      EXPECT_EQ(su::saveChangeOrderLine(l, false), "");
+    }
     const rt::Decimal labor = line("J1001", "01000L").ChangeOrders.value(), steel = line("J1001", "05000S").ChangeOrders.value();
     l.CostCode = "05000S";
     const std::string got = su::saveChangeOrderLine(l, false);
@@ -270,6 +323,12 @@ TEST_F(JobSetup, AChangeOrdersStatusDecidesWhetherItsLinesAddToTheBudget) {
   l.AcceptDate = rt::date(4, 3, 2026);
   ASSERT_EQ(su::saveChangeOrderLine(l, true), "");
   EXPECT_EQ(changeOrders(), rt::Decimal(0)) << "pending: not yet the budget's";
+  // pending or not, a line adds to a budget line of the job only
+  db::Buffer<JCCODRecord> steel("JCCOD");
+  steel.COID = order.COID;
+  steel.CostCode = "05000S";
+  steel.Budget = rt::Decimal(900);
+  EXPECT_EQ(su::saveChangeOrderLine(steel, true).rfind("Job J1001 has no budget line of cost code 05000S", 0), 0u);
   const struct {
     const char* status;
     long long changeOrders;
@@ -392,7 +451,12 @@ TEST_F(JobSetup, ARecordInUseIsNotDeletedAndTheMessageNamesTheUse) {
     EXPECT_EQ(su::removeJob(job), c.refusal);
     EXPECT_TRUE(jobOnFile(c.job));
   }
-  // what nothing uses goes: a cost code on no line, a job without lines
+  // what nothing uses goes: a budget line of the job no line names (the invoice's line is of
+  // another code), a cost code on no line, a job without lines
+  ASSERT_EQ(addLine("J1001", "05000S", 1'000), "");
+  l.RecordID = invoices::jobCostRecordId("J1001", "05000S", 5);
+  ASSERT_TRUE(fetch(l, JCCostRecord::KeyRecordID));
+  EXPECT_EQ(su::removeBudgetLine(l), "");
   code.CostCode = "05000S";
   ASSERT_TRUE(fetch(code, JCCodeRecord::KeyCostCode));
   EXPECT_EQ(su::removeCostCode(code), "");

@@ -205,6 +205,11 @@ TEST_F(LedgerSetup, PeriodsNeverOverlapAndAreNumberedInTheOrderOfTheirDates) {
   GLFiscalRecord third;
   ASSERT_TRUE(readPeriod(3, third));
   EXPECT_EQ(third.Label.str(), "01/27") << "the label follows the first day when none is typed";
+  GLFiscalRecord fourth = period(4, rt::date(2, 1, 2027), rt::date(2, 28, 2027));
+  fourth.Label = "FEB27";
+  ASSERT_EQ(addPeriod(fourth), "");
+  ASSERT_TRUE(readPeriod(4, fourth));
+  EXPECT_EQ(rt::clip(fourth.Label.str()), "FEB27") << "a label typed is kept";
   // a change may not make a period overlap another either
   db::Buffer<GLFiscalRecord> b("GLFiscal");
   ASSERT_TRUE(readPeriodInto(3, b));
