@@ -242,9 +242,11 @@ TEST_F(POImportWindows, TheDetailNamesFollowTheFileTypeAndAFieldMayBeZeroWide) {
       EXPECT_EQ(f.cell("?DetailList", 1, 3), "Description");
       // the file type decides what of the detail file shows: two files its name, one file of
       // header and detail records its fields only, one record a line no detail tab
-      struct Shown { int radio; bool nameHidden, tabHidden; };
-      for (const Shown& c : {Shown{2, true, false}, Shown{3, false, true}, Shown{1, false, false}}) {
+      struct Shown { int radio; bool nameHidden, tabHidden; const char* headerTab; };
+      for (const Shown& c : {Shown{2, true, false, "Purchase Order Header File"}, Shown{3, false, true, "Purchase Order File"},
+                             Shown{1, false, false, "Purchase Order Header File"}}) {
         f.choose("?JCL:Skip", c.radio);
+        EXPECT_EQ(f.text("?HeaderTab"), c.headerTab) << "file type radio " << c.radio;
         if (!c.tabHidden) {
           EXPECT_EQ(f.hidden("?DetailFileGroup"), c.nameHidden) << "file type radio " << c.radio;
         }
