@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "../../purchase_orders/windows/window_fixture.h"
 #include "file_held_elsewhere.h"
@@ -158,6 +159,19 @@ TEST_F(POImportWindows, TheDetailNamesFollowTheFileTypeAndAFieldMayBeZeroWide) {
     drv.onOpen("Adding a Purchase Order Import Source  (New)", [&](ui::Screen& f) {
       f.type("?JCL:ReportTitle", "Fixed");
       f.choose("?JCL:PrintOrder", 3);   // Fixed Position
+      // with job cost the header's fields take the ship-to job
+      drv.onOpen("Changing an Import Item", [&](ui::Screen& d) {
+        const auto items = d.control("?FQField").items();
+        EXPECT_NE(std::find(items.begin(), items.end(), "Ship To Job"), items.end());
+        d.press("?Cancel");
+      });
+      f.press("?HeaderInsert");
+      // an empty list offers nothing to change, delete or move
+      f.choose("?Sheet", 2);
+      for (const char* button : {"?DetailChange", "?DetailDelete", "?DetailUp", "?DetailDown", "?DetailTop", "?DetailBottom"}) {
+        f.press(button);
+        EXPECT_TRUE(f.rows("?DetailList").empty()) << button;
+      }
       const struct {
         int type;   // the radio: two files, one file
         bool poNumber;
@@ -182,6 +196,62 @@ TEST_F(POImportWindows, TheDetailNamesFollowTheFileTypeAndAFieldMayBeZeroWide) {
       ASSERT_EQ(f.rows("?DetailList").size(), 1u);
       EXPECT_EQ(f.cell("?DetailList", 1, 4), "0");
       EXPECT_FALSE(showed("Invalid Field Length"));
+      // the widest field, 99, is taken; one wider is refused and the dialog stays open
+      struct Width { const char* typed; bool taken; };
+      for (const Width& c : {Width{"100", false}, Width{"99", true}}) {
+        bool open = false;
+        drv.onOpen("Changing an Import Item", [&](ui::Screen& d) {
+          d.type("?FQLength", c.typed);
+          if (!c.taken) drv.answer(1);   // "Invalid Field Length"
+          d.press("?OK");
+          open = d.open();
+          if (open) d.press("?Cancel");
+        });
+        f.select("?DetailList", 1);
+        f.press("?DetailChange");
+        EXPECT_EQ(open, !c.taken) << c.typed;
+        EXPECT_TRUE(showed("Invalid Field Length")) << c.typed;
+        EXPECT_EQ(f.cell("?DetailList", 1, 4), c.taken ? "99" : "0") << c.typed;
+      }
+      // Cancel applies nothing to the row changed
+      const auto before = f.rows("?DetailList");
+      drv.onOpen("Changing an Import Item", [&](ui::Screen& d) {
+        d.choose("?FQField", "Description");
+        d.type("?FQLength", "7");
+        d.press("?Cancel");
+      });
+      f.select("?DetailList", 1);
+      f.press("?DetailChange");
+      EXPECT_EQ(f.rows("?DetailList"), before);
+      // Delete takes the row highlighted, the first as the last
+      for (const char* name : {"Description", "Unit Price"}) {
+        drv.onOpen("Changing an Import Item", [&, name](ui::Screen& d) {
+          d.choose("?FQField", name);
+          d.press("?OK");
+        });
+        f.press("?DetailInsert");
+      }
+      ASSERT_EQ(f.rows("?DetailList").size(), 3u);
+      f.select("?DetailList", 1);
+      f.press("?DetailDelete");
+      ASSERT_EQ(f.rows("?DetailList").size(), 2u);
+      EXPECT_EQ(f.cell("?DetailList", 1, 3), "Description");
+      f.select("?DetailList", 2);
+      f.press("?DetailDelete");
+      ASSERT_EQ(f.rows("?DetailList").size(), 1u);
+      EXPECT_EQ(f.cell("?DetailList", 1, 3), "Description");
+      // the file type decides what of the detail file shows: two files its name, one file of
+      // header and detail records its fields only, one record a line no detail tab
+      struct Shown { int radio; bool nameHidden, tabHidden; const char* headerTab; };
+      for (const Shown& c : {Shown{2, true, false, "Purchase Order Header File"}, Shown{3, false, true, "Purchase Order File"},
+                             Shown{1, false, false, "Purchase Order Header File"}}) {
+        f.choose("?JCL:Skip", c.radio);
+        EXPECT_EQ(f.text("?HeaderTab"), c.headerTab) << "file type radio " << c.radio;
+        if (!c.tabHidden) {
+          EXPECT_EQ(f.hidden("?DetailFileGroup"), c.nameHidden) << "file type radio " << c.radio;
+        }
+        EXPECT_EQ(f.hidden("?DetailTab"), c.tabHidden) << "file type radio " << c.radio;
+      }
       f.press("?Cancel");
     });
     w.press("?Insert");
@@ -271,6 +341,16 @@ TEST_F(POImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
 
 TEST_F(POImportWindows, ASourceMadeInTheSourceForm) {
   drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
+    // the built-in source reads the export file: only its file name and heading box can change
+    ASSERT_EQ(w.rows("?Sources").size(), 1u);
+    w.select("?Sources", 1);
+    drv.onOpen("Changing a Purchase Order Import Source", [&](ui::Screen& f) {
+      for (const char* c : {"?JCL:ReportTitle", "?JCL:Skip", "?JCL:PrintOrder", "?JCL:JobTo", "?HeaderGroup", "?DetailTab"})
+        EXPECT_TRUE(f.disabled(c)) << c;
+      EXPECT_FALSE(f.disabled("?JCL:NameFrom"));
+      f.press("?Cancel");
+    });
+    w.press("?Change");
     drv.onOpen("Adding a Purchase Order Import Source  (New)", [&](ui::Screen& f) {
       f.type("?JCL:ReportTitle", "Import from Tarnwick");
       f.choose("?JCL:Skip", 2);   // One File
@@ -287,12 +367,18 @@ TEST_F(POImportWindows, ASourceMadeInTheSourceForm) {
       drv.answer(1);   // "Duplicate Name"
       f.press("?OK");
       EXPECT_TRUE(showed("Duplicate Name"));
+      EXPECT_EQ(f.text("?JCL:ReportTitle"), "") << "the reserved name is taken away";
       f.type("?JCL:ReportTitle", "Portal");
       f.press("?OK");
       EXPECT_TRUE(showed("Invalid Field Contents")) << "a one-file source starts with the record type";
       item("?HeaderInsert", "Record Type (H)", 0);
       f.select("?HeaderList", 2);
       f.press("?HeaderTop");
+      EXPECT_EQ(f.cell("?HeaderList", 1, 3), "Record Type (H)");
+      // the highlight goes with the field moved: pressed again, the same field moves on, and back
+      f.press("?HeaderBottom");
+      EXPECT_EQ(f.cell("?HeaderList", 2, 3), "Record Type (H)");
+      f.press("?HeaderUp");
       EXPECT_EQ(f.cell("?HeaderList", 1, 3), "Record Type (H)");
       f.choose("?Sheet", 2);
       item("?DetailInsert", "Record Type (D)", 0);
@@ -394,6 +480,18 @@ TEST_F(POImportWindows, LinesReadIntoThePOFormAreSavedWithIt) {
   drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
     drv.onOpen("Import Purchase Order Details", [&](ui::Screen& w) {
       ASSERT_EQ(w.rows("?Sources").size(), 1u) << "only the detail sources";
+      // a new source here is a detail source, and its form says so
+      bool named = false;
+      drv.onOpen("Adding a Purchase Order Detail Import Source (New)", [&](ui::Screen& a) {
+        named = true;
+        // its lines go to one purchase order: no file type and no detail file
+        EXPECT_TRUE(a.hidden("?JCL:Skip"));
+        EXPECT_TRUE(a.hidden("?DetailTab"));
+        a.press("?Cancel");
+      });
+      w.press("?Insert");
+      EXPECT_TRUE(named);
+      ASSERT_EQ(w.rows("?Sources").size(), 1u) << "cancelled";
       w.select("?Sources", 1);
       drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) { e.press("?Proceed"); });
       w.press("?Preview");
@@ -470,6 +568,36 @@ TEST_F(POImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
   ASSERT_TRUE(pi::readSource(s.LimitID, after));
   EXPECT_EQ(after.ReportTitle.str(), "Portal 3");
   EXPECT_EQ(after.NameFrom.str(), "b.csv");
+}
+
+// The fields' column names run on past Z as a spreadsheet's: AA after Z, BA after AZ.
+TEST_F(POImportWindows, TheColumnNamesOfTheFieldsRunOnPastZ) {
+  JCLimitsRecord s = pi::newSource(false);
+  s.ReportTitle = "Wide";
+  std::string layout;
+  for (int i = 0; i < 53; ++i) layout += "00" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1);
+  s.FieldLayout = layout + "####DE00";
+  s.NameFrom = "wide.csv";
+  ASSERT_TRUE(pi::saveSource(s, true));
+  std::map<std::string, std::string> columnOf;
+  drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
+    w.select("?Sources", w.cell("?Sources", 1, 1) == "Wide" ? 1 : 2);
+    drv.onOpen("Changing a Purchase Order Import Source  (Wide)", [&](ui::Screen& f) {
+      for (int page = 0; page < 20 && !columnOf.count("53"); ++page) {
+        for (const auto& row : f.rows("?HeaderList")) columnOf[row.at(0)] = row.at(1);
+        f.key("?HeaderList", ui::PgDnKey);
+      }
+      EXPECT_EQ(f.cell("?DetailList", 1, 2), "A") << "each list names its own columns";
+      f.press("?Cancel");
+    });
+    w.press("?Change");
+    w.press("?Close");
+  });
+  twkap::ImportPOMaster();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  struct Column { const char* field; const char* name; };
+  for (const Column& c : {Column{"1", "A"}, Column{"2", "B"}, Column{"26", "Z"}, Column{"27", "AA"}, Column{"52", "AZ"}, Column{"53", "BA"}})
+    EXPECT_EQ(columnOf[c.field], c.name) << "field " << c.field;
 }
 
 }  // namespace
