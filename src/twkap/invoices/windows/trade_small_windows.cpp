@@ -87,9 +87,17 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
     if (request == ui::ViewRecord)
       for (const char* b : {"?Insert", "?Change", "?Delete", "?OK"}) win[b].hide();
     load(remit);
+    remit_ = remit;
     typeChanged();
     select(remit ? "?RemitType:O" : "?RemitType:D");
     return l;
+  }
+  // The lists are read again as the window opens: the invoice's address is highlighted after that.
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow)
+      for (size_t n = 0; n < addresses_.size(); ++n)
+        if (addresses_[n].RecordID == remit_) list_->selectRow(int(n) + 1);
+    return ModuleWindow::TakeWindowEvent();
   }
 
  private:
@@ -142,7 +150,7 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
   }
 
   bool posted_;
-  uint32_t vendorId_ = 0;
+  uint32_t vendorId_ = 0, remit_ = 0;
   std::string type_, name_, ad_[3];
   std::vector<ARShipToRecord> addresses_;
   std::vector<Row> rows_;

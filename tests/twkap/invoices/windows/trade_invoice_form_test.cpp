@@ -692,6 +692,73 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   openOn(5, ui::ChangeRecord);
 }
 
+// The remit-to window of an invoice opens on the invoice's address highlighted; OK takes the
+// highlighted address of the vendor, or on the default choice the vendor's own; Cancel keeps the
+// invoice's. Opened from an invoice viewed, it offers no changes: no OK, and Insert adds nothing;
+// opened to change, Insert opens the address form.
+TEST_F(TradeForm, TheRemitToWindowTakesTheHighlightedAddress) {
+  for (uint32_t id : {40u, 42u}) {
+    ARShipToRecord a;
+    a.VendorID = 7;
+    a.RecordID = id;
+    a.Name = id == 40 ? "Acme Lockbox" : "Acme West";
+    put("ARShipTo", a);
+  }
+  const struct {
+    uint32_t remitTo;   // the invoice's as it opens
+    const char* radio;  // pressed in the window ("" none)
+    int row;            // selected in the list (0 none)
+    const char* button;
+    uint32_t saved;
+  } cases[] = {
+      {42, "", 0, "?OK", 42},
+      {40, "", 0, "?OK", 40},
+      {40, "", 2, "?OK", 42},
+      {42, "?RemitType:D", 0, "?OK", 0},
+      {0, "?RemitType:O", 1, "?OK", 40},
+      {42, "", 1, "?Cancel", 42},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.remitTo) + " " + c.radio + " " + std::to_string(c.row) + " " + c.button);
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
+                         [&](APInvBRecord& i) { i.RemitTo = c.remitTo; });
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+        EXPECT_FALSE(r.hidden("?OK"));
+        if (*c.radio) r.press(c.radio);
+        if (c.row) r.select("?List", c.row);
+        r.press(c.button);
+      });
+      f.press("?REMITTO");
+      f.press("?OK");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(storedInvoice(5).RemitTo, c.saved);
+  }
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      for (const char* b : {"?Insert", "?Change", "?Delete", "?OK"}) EXPECT_TRUE(r.hidden(b)) << b;
+      r.key("?List", ui::InsertKey);   // no address window opens
+      r.press("?Cancel");
+    });
+    f.press("?REMITTO");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ViewRecord);
+  // opened to change, its Add opens the address form
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      drv.onOpen("Adding a Remit To Address", [](ui::Screen& a) { a.press("?Cancel"); });
+      r.key("?List", ui::InsertKey);
+      EXPECT_EQ(drv.pendingHandlers(), 0) << "the address form opened";
+      r.press("?Cancel");
+    });
+    f.press("?REMITTO");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
 // The hand check of an invoice never takes the number the check of a ledger check group of its
 // account holds: typed, it is refused and cleared; the next available number steps over it.
 TEST_F(TradeForm, AHandChecksNumberNeverTakesALedgerGroupsCheckNumber) {
