@@ -1311,6 +1311,22 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   pendingPayment(posted({.discount = 100, .discountExpires = kToday + 5, .vendor = 2}, {{5000}}), 0, 100);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    // a tag keeps its row highlighted, the last one too: a second press untags the same invoice
+    for (int row : {2, 3}) {
+      s.select("?Browse:1", row);
+      s.press("?Tag");
+      EXPECT_EQ(s.browse("?Browse:1").selected(), row);
+      s.press("?Tag");
+      for (const auto& r : s.browse("?Browse:1").rows()) EXPECT_EQ(r.cells.at(0).icon, 1) << row;   // every box empty again
+    }
+    // Tag with no row shown tags nothing
+    s.press("?ShowTags");   // "Showing Tagged": none
+    ASSERT_TRUE(s.rows("?Browse:1").empty());
+    s.press("?Tag");
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    s.press("?ShowTags");   // "Showing UnTagged": all three
+    EXPECT_EQ(s.rows("?Browse:1").size(), 3u);
+    s.press("?ShowTags");   // "Show All"
     s.press("?TagAll");
     s.select("?Browse:1", 1);
     s.press("?Tag");   // one untagged again
