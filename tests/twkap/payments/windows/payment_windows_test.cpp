@@ -1472,6 +1472,18 @@ TEST_F(Windows, InvoiceVoidingForOneInvoice) {
   GlobalReportLimit = 0;
   EXPECT_EQ(stored(b).Voided, 1);
   EXPECT_EQ(stored(a).Voided, 0) << "an invoice the list did not show was voided";
+  // opened for one vendor (from the vendor form) the list shows that vendor's invoices alone
+  posted({.vendor = 1}, {{15000}});
+  posted({.vendor = 2}, {{25000}});
+  VoidVendor() = 1;
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    for (int row = 1; row <= 2; ++row) EXPECT_EQ(s.cell("?Browse:1", row, 2), "1") << row;
+    s.close();
+  });
+  ui::GlobalRequest = 0;
+  BrowseAPInvoiceVoid();
+  VoidVendor() = 0;
 }
 
 // A user who may not select invoices for payment is told so as the selection is asked for, and its
