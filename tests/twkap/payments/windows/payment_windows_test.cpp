@@ -1311,6 +1311,22 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   pendingPayment(posted({.discount = 100, .discountExpires = kToday + 5, .vendor = 2}, {{5000}}), 0, 100);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    // a tag keeps its row highlighted, the last one too: a second press untags the same invoice
+    for (int row : {2, 3}) {
+      s.select("?Browse:1", row);
+      s.press("?Tag");
+      EXPECT_EQ(s.browse("?Browse:1").selected(), row);
+      s.press("?Tag");
+      for (const auto& r : s.browse("?Browse:1").rows()) EXPECT_EQ(r.cells.at(0).icon, 1) << row;   // every box empty again
+    }
+    // Tag with no row shown tags nothing
+    s.press("?ShowTags");   // "Showing Tagged": none
+    ASSERT_TRUE(s.rows("?Browse:1").empty());
+    s.press("?Tag");
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    s.press("?ShowTags");   // "Showing UnTagged": all three
+    EXPECT_EQ(s.rows("?Browse:1").size(), 3u);
+    s.press("?ShowTags");   // "Show All"
     s.press("?TagAll");
     s.select("?Browse:1", 1);
     s.press("?Tag");   // one untagged again
@@ -1456,6 +1472,18 @@ TEST_F(Windows, InvoiceVoidingForOneInvoice) {
   GlobalReportLimit = 0;
   EXPECT_EQ(stored(b).Voided, 1);
   EXPECT_EQ(stored(a).Voided, 0) << "an invoice the list did not show was voided";
+  // opened for one vendor (from the vendor form) the list shows that vendor's invoices alone
+  posted({.vendor = 1}, {{15000}});
+  posted({.vendor = 2}, {{25000}});
+  VoidVendor() = 1;
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    for (int row = 1; row <= 2; ++row) EXPECT_EQ(s.cell("?Browse:1", row, 2), "1") << row;
+    s.close();
+  });
+  ui::GlobalRequest = 0;
+  BrowseAPInvoiceVoid();
+  VoidVendor() = 0;
 }
 
 // A user who may not select invoices for payment is told so as the selection is asked for, and its
