@@ -116,6 +116,7 @@ TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
       EXPECT_EQ(f.text("?BilledToDate"), "850.00");
       EXPECT_EQ(f.text("?APIB:Retention"), "25.00");
       EXPECT_EQ(f.text("?NetAmount"), "225.00");
+      EXPECT_TRUE(f.hidden("?APIB:Discount:2")) << "no discount";
       f.choose("?Sheet", 2);
       f.key("?APIB:BackChargeAccountType", 105);   // keypad 9: a job
       EXPECT_EQ(f.text("?APIB:BackChargeAccountType"), "Job");
@@ -847,6 +848,7 @@ TEST_F(SubcontractForm, TheSubcontractorBringsItsDiscountExpiryAndPayTypesTheirA
     EXPECT_EQ(f.text("?APIB:CheckingAccount"), "");
     EXPECT_EQ(f.text("?APIB:PaidDate"), "");
     f.type("?ThisInvoiceAmount", "100");
+    EXPECT_FALSE(f.hidden("?APIB:Discount:2")) << "the subcontractor's discount";
     f.type("?APIB:InvoiceNo", "D-1");
     f.press("?OK");
   });
@@ -1113,6 +1115,31 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
+}
+
+// A job typed that is not on file opens the job list; the list closed without a choice takes no job.
+TEST_F(SubcontractForm, AJobListClosedWithoutAChoiceTakesNoJob) {
+  job("110", "Library annex");
+  bool listed = false;
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.onOpen("Select a Job", [&](ui::Screen& l) {
+      listed = true;
+      l.press("?Close");
+    });
+    f.type("?APIB:JobID", "999");
+    EXPECT_EQ(f.text("?TempJobName"), "");
+    EXPECT_EQ(rt::clip(InvoiceMOD().LastSubJobID.str()), "") << "no job kept for the next invoice";
+    // a name that two jobs share offers both; the offer dismissed takes neither
+    f.type("?APIB:JobID", "100");
+    drv.answerMenu(0);
+    f.type("?APIB:JobID", "LIBRARY");
+    EXPECT_TRUE(std::any_of(drv.shown().begin(), drv.shown().end(), [](const std::string& s) { return s.rfind("popup|", 0) == 0; }));
+    EXPECT_EQ(f.text("?APIB:JobID"), "");
+    EXPECT_EQ(rt::clip(InvoiceMOD().LastSubJobID.str()), "100") << "the job last taken stays";
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_TRUE(listed);
 }
 
 // Entering a date proposes one only where there is none: today for the invoice and paid dates, the
@@ -1386,11 +1413,24 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
   open.Description = "Roofing";
   open.CurrentBudget = dec("500");
   put("JCCost", open);
+  JCHeaderRecord inactive;
+  inactive.JobID = "300";
+  inactive.JobName = "Depot";
+  inactive.Active = 0;
+  put("JCHeader", inactive);
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     drv.answer(1);
     f.type("?APIB:JobID", "200");
     EXPECT_TRUE(showed("Job is Closed"));
     EXPECT_EQ(f.text("?APIB:JobID"), "");
+    // an inactive job is taken only on Yes
+    drv.answer("&No");
+    f.type("?APIB:JobID", "300");
+    EXPECT_TRUE(showed("Assign to Inactive Job?"));
+    EXPECT_EQ(f.text("?APIB:JobID"), "");
+    drv.answer("&Yes");
+    f.type("?APIB:JobID", "300");
+    EXPECT_EQ(f.text("?APIB:JobID"), "300");
     f.type("?APIB:JobID", "100");
     f.type("?APIB:CostCode", "10");
     EXPECT_EQ(f.text("?APIB:VendorID"), "7");
