@@ -265,6 +265,27 @@ TEST_F(ChangeOrders, AChangeOrderChosenFromTheJobsListIsSavedWithItsCostCode) {
   }
 }
 
+// A change order typed before its cost code opens the job's change orders; the one chosen brings
+// its cost code.
+TEST_F(ChangeOrders, AChangeOrderTypedBeforeTheCostCodeOpensTheJobsList) {
+  PODetailRecord line = jobLine("1001", "", "1", 10);
+  line.Description = "Footing forms";
+  const uint32_t id = newPO({line});
+  bool listed = false;
+  changeLine(id, [&](ui::Screen& l) {
+    drv.onOpen("Select a Change Order", [&](ui::Screen& s) {
+      listed = true;
+      s.select("?Browse:1", 1);
+      s.press("?Select");
+    });
+    l.type("?POD:ChangeOrder", "CO-9");
+    EXPECT_EQ(l.text("?POD:CostCode"), "010100L");
+    EXPECT_EQ(l.text("?ChangeOrderDescription"), "Extra footing");
+    l.press("?Cancel");
+  });
+  EXPECT_TRUE(listed);
+}
+
 }  // namespace
 
 namespace {
