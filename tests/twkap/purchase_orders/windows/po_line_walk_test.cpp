@@ -158,6 +158,134 @@ TEST_F(ChangeOrders, ATypedCostCodeEndsTheTieToAChangeOrder) {
   });
 }
 
+// The change order's number emptied, or a change order typed with no job, keeps no tie: the line is
+// saved on its cost code alone.
+TEST_F(ChangeOrders, AChangeOrderNumberEmptiedEndsTheTie) {
+  PODetailRecord tied = jobLine("1001", "010100L", "1", 10, 11);
+  tied.Description = "Footing forms";
+  const uint32_t id = newPO({tied});
+  changeLine(
+      id,
+      [&](ui::Screen& l) {
+        EXPECT_EQ(l.text("?POD:ChangeOrder"), "CO-9");
+        l.type("?POD:ChangeOrder", "");
+        EXPECT_EQ(l.text("?ChangeOrderDescription"), "");
+        l.press("?OK");
+      },
+      "?OK");
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 3u);
+  const auto line = std::find_if(lines.begin(), lines.end(), [&](const PODetailRecord& d) { return d.POID == id; });
+  ASSERT_NE(line, lines.end());
+  EXPECT_EQ(line->ChangeOrderDetailID, 0u);
+  EXPECT_EQ(rt::clip(line->ChangeOrder.str()), "");
+  EXPECT_EQ(rt::clip(line->CostCode.str()), "010100L");
+}
+
+// The job's change orders (the button beside the number): the one chosen ties the line and brings
+// its cost code; the list closed changes nothing; with no job the list does not open.
+TEST_F(ChangeOrders, AChangeOrderChosenFromTheJobsListIsSavedWithItsCostCode) {
+  struct Row {
+    const char* what;
+    const char* job;
+    bool choose;
+    uint32_t tie;
+    const char *number, *code;
+  } rows[] = {
+      {"chosen", "1001", true, 11, "CO-9", "010100L"},
+      {"the list closed", "1001", false, 0, "", "020200M"},
+      {"no job", "", false, 0, "", "020200M"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    PODetailRecord line = jobLine(r.job, "020200M", "1", 10);
+    line.Description = "Footing forms";
+    const uint32_t id = newPO({line});
+    bool listed = false;
+    changeLine(
+        id,
+        [&](ui::Screen& l) {
+          if (*r.job)
+            drv.onOpen("Select a Change Order", [&](ui::Screen& s) {
+              listed = true;
+              if (r.choose) {
+                s.select("?Browse:1", 1);
+                s.press("?Select");
+              } else {
+                s.press("?Close");
+              }
+            });
+          else
+            drv.answer(1);   // "No Job Selected"; a list opened would fail the test
+          l.press("?LookupChangeOrder");
+          EXPECT_EQ(l.text("?POD:ChangeOrder"), r.number);
+          EXPECT_EQ(l.text("?POD:CostCode"), r.code);
+          l.press("?Cancel");
+        });
+    EXPECT_EQ(listed, *r.job != 0) << "the list opens only for a job";
+    EXPECT_EQ(showed("No Job Selected"), *r.job == 0);
+    if (r.choose) {
+      changeLine(
+          id,
+          [&](ui::Screen& l) {
+            drv.onOpen("Select a Change Order", [&](ui::Screen& s) {
+              s.select("?Browse:1", 1);
+              s.press("?Select");
+            });
+            l.press("?LookupChangeOrder");
+            l.press("?OK");
+          },
+          "?OK");
+      ASSERT_TRUE(po::readPO(id, POM));
+      const auto lines = all<PODetailRecord>("PODetail");
+      const auto saved = std::find_if(lines.begin(), lines.end(), [&](const PODetailRecord& d) { return d.POID == id; });
+      ASSERT_NE(saved, lines.end());
+      EXPECT_EQ(saved->ChangeOrderDetailID, r.tie);
+      EXPECT_EQ(rt::clip(saved->ChangeOrder.str()), r.number);
+      EXPECT_EQ(rt::clip(saved->CostCode.str()), r.code);
+      // chosen, then a cost code typed: the tie ends with it, nothing of the list's choice kept
+      changeLine(
+          id,
+          [&](ui::Screen& l) {
+            drv.onOpen("Select a Change Order", [&](ui::Screen& s) {
+              s.select("?Browse:1", 1);
+              s.press("?Select");
+            });
+            l.press("?LookupChangeOrder");
+            l.type("?POD:CostCode", "020200M");
+            l.press("?OK");
+          },
+          "?OK");
+      const auto after = all<PODetailRecord>("PODetail");
+      const auto retyped = std::find_if(after.begin(), after.end(), [&](const PODetailRecord& d) { return d.POID == id; });
+      ASSERT_NE(retyped, after.end());
+      EXPECT_EQ(retyped->ChangeOrderDetailID, 0u);
+      EXPECT_EQ(rt::clip(retyped->CostCode.str()), "020200M");
+    }
+  }
+}
+
+// A change order typed before its cost code opens the job's change orders; the one chosen brings
+// its cost code.
+TEST_F(ChangeOrders, AChangeOrderTypedBeforeTheCostCodeOpensTheJobsList) {
+  PODetailRecord line = jobLine("1001", "", "1", 10);
+  line.Description = "Footing forms";
+  const uint32_t id = newPO({line});
+  bool listed = false;
+  changeLine(id, [&](ui::Screen& l) {
+    drv.onOpen("Select a Change Order", [&](ui::Screen& s) {
+      listed = true;
+      s.select("?Browse:1", 1);
+      s.press("?Select");
+    });
+    l.type("?POD:ChangeOrder", "CO-9");
+    EXPECT_EQ(l.text("?POD:CostCode"), "010100L");
+    EXPECT_EQ(l.text("?ChangeOrderDescription"), "Extra footing");
+    l.press("?Cancel");
+  });
+  EXPECT_TRUE(listed);
+}
+
 }  // namespace
 
 namespace {
