@@ -592,6 +592,11 @@ TEST_F(AgingWindows, CoPayeeReport) {
                               .discountExpires = 10, .number = "CP-1"});
   const uint32_t b = posted({.vendor = 2, .approved = 30000, .job = "J1", .discount = 100, .discountExpires = 10, .number = "CP-2"});
   const uint32_t c = posted({.vendor = 3, .approved = 9000, .number = "NOT-JOINT"});
+  // co-payee 3's insurance: listed under its heading only when the format asks for it
+  vendorChanged(3, [](APVendorRecord& v) {
+    v.LiabFile = 1;
+    v.LiabCarrier = "Cove Mutual";
+  });
   // made out jointly by hand check; the discount taken is not money paid: not in the amount
   auto joint = [&](uint32_t invoice, uint32_t coPayee, long long amount, long long retention, const char* check) {
     pendingPayment(invoice, amount, 100, retention, check, kToday - 3, coPayee);
@@ -616,6 +621,7 @@ TEST_F(AgingWindows, CoPayeeReport) {
                    "\t\t\t\t\t\tReport Total:\t360.00", "Report Parameters:\r\nReport Title: Joint checks"});
   EXPECT_EQ(text.find("NOT-JOINT"), std::string::npos);
   EXPECT_LT(text.find("Vendor # 2"), text.find("Vendor # 3"));   // by name: "Vendor 2" before "Vendor 3"
+  EXPECT_EQ(text.find("Insurance Type"), std::string::npos) << text;
 
   // On the printed page each payment's fields stand under their captions (texts from the caption's
   // left edge, the amount to its right edge), and each total under "Amount".
@@ -635,7 +641,9 @@ TEST_F(AgingWindows, CoPayeeReport) {
     const twk_test::PdfWord* invoiceHead = caption("Invoice", "Number");
     const twk_test::PdfWord* checkHead = caption("Check", "#");
     const twk_test::PdfWord* amountHead = caption("Amount", nullptr);
-    ASSERT_TRUE(jobHead && invoiceHead && checkHead && amountHead);
+    const twk_test::PdfWord* invoiceDateHead = caption("Inv", "Date");
+    const twk_test::PdfWord* checkDateHead = caption("Check", "Date");
+    ASSERT_TRUE(jobHead && invoiceHead && checkHead && amountHead && invoiceDateHead && checkDateHead);
     // the word on the row of `row` starting at `left` (or ending at `right`)
     auto at = [&](const twk_test::PdfWord& row, double left, double right) {
       for (const auto& w : words)
@@ -644,8 +652,9 @@ TEST_F(AgingWindows, CoPayeeReport) {
           return w.text;
       return std::string("(nothing)");
     };
-    struct Row { const char* check; const char* invoice; const char* amount; };
-    for (const Row& r : {Row{"7001", "CP-1", "210.00"}, Row{"7002", "CP-1", "100.00"}, Row{"7003", "CP-2", "50.00"}}) {
+    struct Row { const char* check; const char* invoice; const char* amount; uint32_t invoiceId; };
+    auto date = [](int32_t d) { return rt::clip(rt::format((long long)d, "@d01")); };
+    for (const Row& r : {Row{"7001", "CP-1", "210.00", a}, Row{"7002", "CP-1", "100.00", a}, Row{"7003", "CP-2", "50.00", b}}) {
       const twk_test::PdfWord* row = nullptr;
       for (const auto& w : words)
         if (w.text == r.check && std::abs(w.x0 - checkHead->x0) < 2) row = &w;
@@ -653,7 +662,11 @@ TEST_F(AgingWindows, CoPayeeReport) {
       EXPECT_EQ(at(*row, jobHead->x0, -1), "J1") << r.check;
       EXPECT_EQ(at(*row, invoiceHead->x0, -1), r.invoice) << r.check;
       EXPECT_EQ(at(*row, -1, amountHead->x1), r.amount) << r.check;
+      // the dates as dates, each under its own caption
+      EXPECT_EQ(at(*row, invoiceDateHead->x0, -1), date(postedId(r.invoiceId).InvoiceDate)) << r.check;
+      EXPECT_EQ(at(*row, checkDateHead->x0, -1), date(kToday - 3)) << r.check;
     }
+    EXPECT_NE(postedId(a).InvoiceDate, kToday - 3) << "the two dates differ, so one in the other's place shows";
     // the totals: beside their captions, under "Amount"
     auto total = [&](const char* first) {
       for (size_t i = 0; i + 1 < words.size(); ++i)
@@ -674,6 +687,7 @@ TEST_F(AgingWindows, CoPayeeReport) {
   f.DuplicateNumber = 1;   // accounts "2000" to "2000": the "To" account is in
   f.LienCPFilename = "2000";
   f.LienUPFilename = "2000";
+  f.SelectedInvoices = 1;   // "Include Insurance Information"
   db::Buffer<APLimitsRecord> lb("APLimits");
   db::Access<APLimitsRecord> la(lb);
   lb.LimitID = f.LimitID;
@@ -684,7 +698,7 @@ TEST_F(AgingWindows, CoPayeeReport) {
   ASSERT_EQ(la.Update(), db::Level::Benign);
   ReportFilter = std::to_string(f.LimitID);
   const std::string all2Text = exportOf((dir_ / "copay2.txt").string(), [] { PrintAPCoPay(); });
-  expectAll(all2Text, {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9"});
+  expectAll(all2Text, {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9", "\tInsurance Type\t\tCarrier", "Cove Mutual"});
   EXPECT_EQ(all2Text.find("Vendor # 2"), std::string::npos);
   EXPECT_EQ(all2Text.find("Report Total:"), std::string::npos);
 
