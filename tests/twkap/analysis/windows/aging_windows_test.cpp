@@ -622,6 +622,8 @@ TEST_F(AgingWindows, CoPayeeReport) {
   EXPECT_EQ(text.find("NOT-JOINT"), std::string::npos);
   EXPECT_LT(text.find("Vendor # 2"), text.find("Vendor # 3"));   // by name: "Vendor 2" before "Vendor 3"
   EXPECT_EQ(text.find("Insurance Type"), std::string::npos) << text;
+  // a payment's row: its invoice's date, then its check and the check's date
+  expectAll(text, {("\tCP-1\t" + an::exportedDate(postedId(a).InvoiceDate) + "\t7001\t" + an::exportedDate(kToday - 3) + "\t210.00\r\n").c_str()});
 
   // On the printed page each payment's fields stand under their captions (texts from the caption's
   // left edge, the amount to its right edge), and each total under "Amount".
@@ -667,6 +669,19 @@ TEST_F(AgingWindows, CoPayeeReport) {
       EXPECT_EQ(at(*row, checkDateHead->x0, -1), date(kToday - 3)) << r.check;
     }
     EXPECT_NE(postedId(a).InvoiceDate, kToday - 3) << "the two dates differ, so one in the other's place shows";
+    // each co-payee's heading across: its whole name, "Vendor #" and its own number
+    std::vector<std::string> headings;
+    for (size_t i = 1; i < words.size(); ++i)
+      if (words[i].text == "#" && words[i - 1].text == "Vendor" && words[i].y0 > checkHead->y0 + 2) {
+        std::vector<const twk_test::PdfWord*> row;
+        for (const auto& w : words)
+          if (w.page == words[i].page && std::abs(w.y0 - words[i].y0) < 2) row.push_back(&w);
+        std::sort(row.begin(), row.end(), [](const auto* x, const auto* y) { return x->x0 < y->x0; });
+        std::string across;
+        for (const auto* w : row) across += (across.empty() ? "" : " ") + w->text;
+        headings.push_back(across);
+      }
+    EXPECT_EQ(headings, (std::vector<std::string>{"Vendor 2 Vendor # 2", "Vendor 3 Vendor # 3"}));
     // the totals: beside their captions, under "Amount"
     auto total = [&](const char* first) {
       for (size_t i = 0; i + 1 < words.size(); ++i)
