@@ -695,6 +695,36 @@ TEST_F(AgingWindows, CoPayeeReport) {
     EXPECT_EQ(vendorTotals, (std::vector<std::string>{"50.00", "310.00"}));
   }
 
+  // Readability bars only with the bars on and a colour, the heading's shade only in the company's
+  // shading colour: with neither, no row and no heading is filled.
+  {
+    const auto shading = ReportShadingColor;
+    ReportShadingColor = -1;   // no shading
+    struct Bars { uint8_t on; uint32_t color; };
+    for (const Bars& c : {Bars{1, 0}, Bars{0, 0xDDFFDD}}) {
+      SCOPED_TRACE(int(c.on));
+      APLimitsRecord g = f;
+      g.ColorBars = c.on;
+      g.BarColor = c.color;
+      g.LimitID = save(g);
+      std::vector<report::Page> pages;
+      report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+        pages.clear();
+        for (const auto& file : files) pages.push_back(report::readPage(file));
+      });
+      expectPdf((dir_ / "copay-bars.pdf").string());
+      APL = g;
+      PRINTAPAGINGSERVER();
+      report::setPageObserver(nullptr);
+      ASSERT_FALSE(pages.empty());
+      bool filled = false;
+      for (const auto& page : pages)
+        for (const auto& r : page.records) filled = filled || (r.kind == report::RecordKind::Box && r.fill != 0xFF000000u);
+      EXPECT_FALSE(filled);
+    }
+    ReportShadingColor = shading;
+  }
+
   // co-payees 3 to 9 only: one co-payee, so no report total
   f.SelectedVendors = 1;
   f.VendorFrom = 3;
