@@ -1403,6 +1403,16 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
     for (const char* word : {"Job", "job", "Trade invoices", "Subcontractors", "Retention"})
       EXPECT_EQ(parameters.find(word), std::string::npos) << word << "\n" << parameters;
   }
+  // the co-payee report's page without job cost: no "Job ID" heading (the format of the last case)
+  {
+    ASSERT_EQ(rt::clip(APL.ReportFormat.str()), "Co");
+    const std::string pdf = (dir_ / "co-without-jobs.pdf").string();
+    expectPdf(pdf);
+    PRINTAPAGINGSERVER();
+    const std::string text = twk_test::pdfText(pdf);
+    expectAll(text, {"Co-Payee Report", "Original Vendor", "JOB-1"});
+    EXPECT_EQ(text.find("Job ID"), std::string::npos) << text;
+  }
   twk_test::setCompanyModes(false, true);
 }
 
@@ -1514,8 +1524,10 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
 TEST_F(AgingWindows, EachCoPayeeRowPrintsItsOwnPayment) {
   const uint32_t first = posted({.vendor = 1, .approved = 20000, .number = "JT-A"});
   const uint32_t second = posted({.vendor = 2, .approved = 30000, .number = "JT-B"});
-  for (const auto& [invoice, check, amount] : {std::tuple{first, "8001", 15000LL}, std::tuple{second, "8002", 25000LL}}) {
-    pendingPayment(invoice, amount, 0, 0, check, kToday - 3, 3);
+  const uint32_t third = posted({.vendor = 1, .approved = 200000, .number = "JT-C"});
+  for (const auto& [invoice, check, amount, coPayee] : {std::tuple{first, "8001", 15000LL, 3u}, std::tuple{second, "8002", 25000LL, 3u},
+                                                        std::tuple{third, "8003", 123456LL, 2u}}) {
+    pendingPayment(invoice, amount, 0, 0, check, kToday - 3, coPayee);
     postHandPayments(kToday - 3);
     booksAgree(std::string("check ") + check + " posted");
   }
@@ -1534,7 +1546,8 @@ TEST_F(AgingWindows, EachCoPayeeRowPrintsItsOwnPayment) {
     return std::string("(no line of check ") + check + ")";
   };
   struct Row { const char* check; const char* vendor; const char* invoice; const char* amount; };
-  for (const Row& r : {Row{"8001", "(1) Vendor 1", "JT-A", "150.00"}, Row{"8002", "(2) Vendor 2", "JT-B", "250.00"}}) {
+  for (const Row& r : {Row{"8001", "(1) Vendor 1", "JT-A", "150.00"}, Row{"8002", "(2) Vendor 2", "JT-B", "250.00"},
+                       Row{"8003", "(1) Vendor 1", "JT-C", "1,234.56"}}) {
     const std::string line = lineOf(r.check);
     for (const char* want : {r.vendor, r.invoice, r.amount}) EXPECT_NE(line.find(want), std::string::npos) << want << "\n" << line;
   }
