@@ -725,6 +725,26 @@ TEST_F(AgingWindows, CoPayeeReport) {
     ReportShadingColor = shading;
   }
 
+  // the format's user-defined tests: of the invoice's own vendor, and of the invoice's job
+  {
+    vendorChanged(1, [](APVendorRecord& v) { v.UD1 = "Gravel"; });
+    APLimitsRecord byVendor = f;
+    byVendor.LimitID = save(byVendor);
+    pick(byVendor.LimitID, "APVendorUD", 0, "1=gravel");
+    ReportFilter = std::to_string(byVendor.LimitID);
+    const std::string tested = exportOf((dir_ / "copay-tests.txt").string(), [] { PrintAPCoPay(); });
+    expectAll(tested, {"\t7001\t", "\t7002\t"});
+    EXPECT_EQ(tested.find("\t7003\t"), std::string::npos) << tested;
+    APLimitsRecord byJob = f;
+    byJob.LimitID = save(byJob);
+    pick(byJob.LimitID, "JCHeaderUD", 0, "1=NOPE");
+    ReportFilter = std::to_string(byJob.LimitID);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    PrintAPCoPay();
+    EXPECT_NE(drv.shown().back().find("Nothing to Print..."), std::string::npos) << ::testing::PrintToString(drv.shown());
+  }
+
   // co-payees 3 to 9 only: one co-payee, so no report total
   f.SelectedVendors = 1;
   f.VendorFrom = 3;
