@@ -222,6 +222,8 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
 
   // the same report exported: tab-separated lines with the report's parameters at the end
   const std::string allText = exportOf((dir_ / "jobs.txt").string(), [] { PrintAPAgingStandard(); });
+  EXPECT_EQ(allText.rfind("Quarry Road Builders\r\nPayables Standard Aging Report\r\nNon-Job Entries\r\n", 0), 0u)
+      << "the first section's heading opens the export, once";
   expectAll(allText, {"Quarry Road Builders\r\nPayables Standard Aging Report\r\nNon-Job Entries\r\n",
                         "Invoice Number\tJob ID\tDate\tPeriod\tAmount\tRetainage\tAmount\tExpires\tDue/Paid\tType\tPayment Information\tRef",
                         "LONG-INVOICE-NUMBER-0001\r\n\tJ1\t", "\tPaid\tTrade\t", "\tGrand Totals this Report:\t",
@@ -1272,6 +1274,7 @@ TEST_F(AgingWindows, ADuePresetSetsTheRangeFromTheRunsDayAndIsStored) {
   EXPECT_EQ(s.DateTo, kToday - 31);
   // without paid invoices in the format, the export's totals carry no paid row
   const std::string exported = exportOf((dir_ / "preset.txt").string(), [] { PrintAPAgingStandard(); });
+  EXPECT_EQ(exported.rfind("Quarry Road Builders\r\nPayables Standard Aging Report\r\n\r\n\r\n", 0), 0u) << exported;
   expectAll(exported, {"LATE-45", "\tOpen Invoices:\t"});
   EXPECT_EQ(exported.find("Paid Invoices:"), std::string::npos) << exported;
   EXPECT_EQ(exported.find("Total Paid:"), std::string::npos) << exported;
@@ -1504,6 +1507,11 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
     const twk_test::PdfWord* period = word("Period");
     const twk_test::PdfWord* ref = word("Ref");
     ASSERT_TRUE(period && ref);
+    // the two-line headings: "Fiscal" over "Period", "Discount" over the discount's "Amount"
+    const twk_test::PdfWord* fiscal = word("Fiscal");
+    ASSERT_NE(fiscal, nullptr);
+    EXPECT_NEAR(fiscal->x1, period->x1, 2);
+    EXPECT_LT(fiscal->y1, period->y0 + 1);
     const twk_test::PdfWord* date = nullptr;   // the invoice date's "Date", left of "Due Date / Paid"
     for (const auto& w : words)
       if (w.text == "Date" && w.page == period->page && std::abs(w.y0 - period->y0) < 2 && (!date || w.x0 < date->x0)) date = &w;
