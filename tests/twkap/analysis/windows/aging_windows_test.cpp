@@ -1275,6 +1275,7 @@ TEST_F(AgingWindows, ADuePresetSetsTheRangeFromTheRunsDayAndIsStored) {
   // without paid invoices in the format, the export's totals carry no paid row
   const std::string exported = exportOf((dir_ / "preset.txt").string(), [] { PrintAPAgingStandard(); });
   EXPECT_EQ(exported.rfind("Quarry Road Builders\r\nPayables Standard Aging Report\r\n\r\n\r\n", 0), 0u) << exported;
+  EXPECT_EQ(exported.find("Payables Standard Aging Report"), exported.rfind("Payables Standard Aging Report")) << "one heading";
   expectAll(exported, {"LATE-45", "\tOpen Invoices:\t"});
   EXPECT_EQ(exported.find("Paid Invoices:"), std::string::npos) << exported;
   EXPECT_EQ(exported.find("Total Paid:"), std::string::npos) << exported;
