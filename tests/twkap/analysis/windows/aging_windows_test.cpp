@@ -222,6 +222,8 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
 
   // the same report exported: tab-separated lines with the report's parameters at the end
   const std::string allText = exportOf((dir_ / "jobs.txt").string(), [] { PrintAPAgingStandard(); });
+  EXPECT_EQ(allText.rfind("Quarry Road Builders\r\nPayables Standard Aging Report\r\nNon-Job Entries\r\n", 0), 0u)
+      << "the first section's heading opens the export, once";
   expectAll(allText, {"Quarry Road Builders\r\nPayables Standard Aging Report\r\nNon-Job Entries\r\n",
                         "Invoice Number\tJob ID\tDate\tPeriod\tAmount\tRetainage\tAmount\tExpires\tDue/Paid\tType\tPayment Information\tRef",
                         "LONG-INVOICE-NUMBER-0001\r\n\tJ1\t", "\tPaid\tTrade\t", "\tGrand Totals this Report:\t",
@@ -592,6 +594,11 @@ TEST_F(AgingWindows, CoPayeeReport) {
                               .discountExpires = 10, .number = "CP-1"});
   const uint32_t b = posted({.vendor = 2, .approved = 30000, .job = "J1", .discount = 100, .discountExpires = 10, .number = "CP-2"});
   const uint32_t c = posted({.vendor = 3, .approved = 9000, .number = "NOT-JOINT"});
+  // co-payee 3's insurance: listed under its heading only when the format asks for it
+  vendorChanged(3, [](APVendorRecord& v) {
+    v.LiabFile = 1;
+    v.LiabCarrier = "Cove Mutual";
+  });
   // made out jointly by hand check; the discount taken is not money paid: not in the amount
   auto joint = [&](uint32_t invoice, uint32_t coPayee, long long amount, long long retention, const char* check) {
     pendingPayment(invoice, amount, 100, retention, check, kToday - 3, coPayee);
@@ -616,6 +623,9 @@ TEST_F(AgingWindows, CoPayeeReport) {
                    "\t\t\t\t\t\tReport Total:\t360.00", "Report Parameters:\r\nReport Title: Joint checks"});
   EXPECT_EQ(text.find("NOT-JOINT"), std::string::npos);
   EXPECT_LT(text.find("Vendor # 2"), text.find("Vendor # 3"));   // by name: "Vendor 2" before "Vendor 3"
+  EXPECT_EQ(text.find("Insurance Type"), std::string::npos) << text;
+  // a payment's row: its invoice's date, then its check and the check's date
+  expectAll(text, {("\tCP-1\t" + an::exportedDate(postedId(a).InvoiceDate) + "\t7001\t" + an::exportedDate(kToday - 3) + "\t210.00\r\n").c_str()});
 
   // On the printed page each payment's fields stand under their captions (texts from the caption's
   // left edge, the amount to its right edge), and each total under "Amount".
@@ -635,7 +645,9 @@ TEST_F(AgingWindows, CoPayeeReport) {
     const twk_test::PdfWord* invoiceHead = caption("Invoice", "Number");
     const twk_test::PdfWord* checkHead = caption("Check", "#");
     const twk_test::PdfWord* amountHead = caption("Amount", nullptr);
-    ASSERT_TRUE(jobHead && invoiceHead && checkHead && amountHead);
+    const twk_test::PdfWord* invoiceDateHead = caption("Inv", "Date");
+    const twk_test::PdfWord* checkDateHead = caption("Check", "Date");
+    ASSERT_TRUE(jobHead && invoiceHead && checkHead && amountHead && invoiceDateHead && checkDateHead);
     // the word on the row of `row` starting at `left` (or ending at `right`)
     auto at = [&](const twk_test::PdfWord& row, double left, double right) {
       for (const auto& w : words)
@@ -644,8 +656,9 @@ TEST_F(AgingWindows, CoPayeeReport) {
           return w.text;
       return std::string("(nothing)");
     };
-    struct Row { const char* check; const char* invoice; const char* amount; };
-    for (const Row& r : {Row{"7001", "CP-1", "210.00"}, Row{"7002", "CP-1", "100.00"}, Row{"7003", "CP-2", "50.00"}}) {
+    struct Row { const char* check; const char* invoice; const char* amount; uint32_t invoiceId; };
+    auto date = [](int32_t d) { return rt::clip(rt::format((long long)d, "@d01")); };
+    for (const Row& r : {Row{"7001", "CP-1", "210.00", a}, Row{"7002", "CP-1", "100.00", a}, Row{"7003", "CP-2", "50.00", b}}) {
       const twk_test::PdfWord* row = nullptr;
       for (const auto& w : words)
         if (w.text == r.check && std::abs(w.x0 - checkHead->x0) < 2) row = &w;
@@ -653,7 +666,24 @@ TEST_F(AgingWindows, CoPayeeReport) {
       EXPECT_EQ(at(*row, jobHead->x0, -1), "J1") << r.check;
       EXPECT_EQ(at(*row, invoiceHead->x0, -1), r.invoice) << r.check;
       EXPECT_EQ(at(*row, -1, amountHead->x1), r.amount) << r.check;
+      // the dates as dates, each under its own caption
+      EXPECT_EQ(at(*row, invoiceDateHead->x0, -1), date(postedId(r.invoiceId).InvoiceDate)) << r.check;
+      EXPECT_EQ(at(*row, checkDateHead->x0, -1), date(kToday - 3)) << r.check;
     }
+    EXPECT_NE(postedId(a).InvoiceDate, kToday - 3) << "the two dates differ, so one in the other's place shows";
+    // each co-payee's heading across: its whole name, "Vendor #" and its own number
+    std::vector<std::string> headings;
+    for (size_t i = 1; i < words.size(); ++i)
+      if (words[i].text == "#" && words[i - 1].text == "Vendor" && words[i].y0 > checkHead->y0 + 2) {
+        std::vector<const twk_test::PdfWord*> row;
+        for (const auto& w : words)
+          if (w.page == words[i].page && std::abs(w.y0 - words[i].y0) < 2) row.push_back(&w);
+        std::sort(row.begin(), row.end(), [](const auto* x, const auto* y) { return x->x0 < y->x0; });
+        std::string across;
+        for (const auto* w : row) across += (across.empty() ? "" : " ") + w->text;
+        headings.push_back(across);
+      }
+    EXPECT_EQ(headings, (std::vector<std::string>{"Vendor 2 Vendor # 2", "Vendor 3 Vendor # 3"}));
     // the totals: beside their captions, under "Amount"
     auto total = [&](const char* first) {
       for (size_t i = 0; i + 1 < words.size(); ++i)
@@ -667,6 +697,56 @@ TEST_F(AgingWindows, CoPayeeReport) {
     EXPECT_EQ(vendorTotals, (std::vector<std::string>{"50.00", "310.00"}));
   }
 
+  // Readability bars only with the bars on and a colour, the heading's shade only in the company's
+  // shading colour: with neither, no row and no heading is filled.
+  {
+    const auto shading = ReportShadingColor;
+    ReportShadingColor = -1;   // no shading
+    struct Bars { uint8_t on; uint32_t color; };
+    for (const Bars& c : {Bars{1, 0}, Bars{0, 0xDDFFDD}}) {
+      SCOPED_TRACE(int(c.on));
+      APLimitsRecord g = f;
+      g.ColorBars = c.on;
+      g.BarColor = c.color;
+      g.LimitID = save(g);
+      std::vector<report::Page> pages;
+      report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+        pages.clear();
+        for (const auto& file : files) pages.push_back(report::readPage(file));
+      });
+      expectPdf((dir_ / "copay-bars.pdf").string());
+      APL = g;
+      PRINTAPAGINGSERVER();
+      report::setPageObserver(nullptr);
+      ASSERT_FALSE(pages.empty());
+      bool filled = false;
+      for (const auto& page : pages)
+        for (const auto& r : page.records) filled = filled || (r.kind == report::RecordKind::Box && r.fill != 0xFF000000u);
+      EXPECT_FALSE(filled);
+    }
+    ReportShadingColor = shading;
+  }
+
+  // the format's user-defined tests: of the invoice's own vendor, and of the invoice's job
+  {
+    vendorChanged(1, [](APVendorRecord& v) { v.UD1 = "Gravel"; });
+    APLimitsRecord byVendor = f;
+    byVendor.LimitID = save(byVendor);
+    pick(byVendor.LimitID, "APVendorUD", 0, "1=gravel");
+    ReportFilter = std::to_string(byVendor.LimitID);
+    const std::string tested = exportOf((dir_ / "copay-tests.txt").string(), [] { PrintAPCoPay(); });
+    expectAll(tested, {"\t7001\t", "\t7002\t"});
+    EXPECT_EQ(tested.find("\t7003\t"), std::string::npos) << tested;
+    APLimitsRecord byJob = f;
+    byJob.LimitID = save(byJob);
+    pick(byJob.LimitID, "JCHeaderUD", 0, "1=NOPE");
+    ReportFilter = std::to_string(byJob.LimitID);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    PrintAPCoPay();
+    EXPECT_NE(drv.shown().back().find("Nothing to Print..."), std::string::npos) << ::testing::PrintToString(drv.shown());
+  }
+
   // co-payees 3 to 9 only: one co-payee, so no report total
   f.SelectedVendors = 1;
   f.VendorFrom = 3;
@@ -674,6 +754,7 @@ TEST_F(AgingWindows, CoPayeeReport) {
   f.DuplicateNumber = 1;   // accounts "2000" to "2000": the "To" account is in
   f.LienCPFilename = "2000";
   f.LienUPFilename = "2000";
+  f.SelectedInvoices = 1;   // "Include Insurance Information"
   db::Buffer<APLimitsRecord> lb("APLimits");
   db::Access<APLimitsRecord> la(lb);
   lb.LimitID = f.LimitID;
@@ -684,7 +765,7 @@ TEST_F(AgingWindows, CoPayeeReport) {
   ASSERT_EQ(la.Update(), db::Level::Benign);
   ReportFilter = std::to_string(f.LimitID);
   const std::string all2Text = exportOf((dir_ / "copay2.txt").string(), [] { PrintAPCoPay(); });
-  expectAll(all2Text, {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9"});
+  expectAll(all2Text, {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9", "\tInsurance Type\t\tCarrier", "Cove Mutual"});
   EXPECT_EQ(all2Text.find("Vendor # 2"), std::string::npos);
   EXPECT_EQ(all2Text.find("Report Total:"), std::string::npos);
 
@@ -1193,6 +1274,8 @@ TEST_F(AgingWindows, ADuePresetSetsTheRangeFromTheRunsDayAndIsStored) {
   EXPECT_EQ(s.DateTo, kToday - 31);
   // without paid invoices in the format, the export's totals carry no paid row
   const std::string exported = exportOf((dir_ / "preset.txt").string(), [] { PrintAPAgingStandard(); });
+  EXPECT_EQ(exported.rfind("Quarry Road Builders\r\nPayables Standard Aging Report\r\n\r\n\r\n", 0), 0u) << exported;
+  EXPECT_EQ(exported.find("Payables Standard Aging Report"), exported.rfind("Payables Standard Aging Report")) << "one heading";
   expectAll(exported, {"LATE-45", "\tOpen Invoices:\t"});
   EXPECT_EQ(exported.find("Paid Invoices:"), std::string::npos) << exported;
   EXPECT_EQ(exported.find("Total Paid:"), std::string::npos) << exported;
@@ -1344,6 +1427,16 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
     for (const char* word : {"Job", "job", "Trade invoices", "Subcontractors", "Retention"})
       EXPECT_EQ(parameters.find(word), std::string::npos) << word << "\n" << parameters;
   }
+  // the co-payee report's page without job cost: no "Job ID" heading (the format of the last case)
+  {
+    ASSERT_EQ(rt::clip(APL.ReportFormat.str()), "Co");
+    const std::string pdf = (dir_ / "co-without-jobs.pdf").string();
+    expectPdf(pdf);
+    PRINTAPAGINGSERVER();
+    const std::string text = twk_test::pdfText(pdf);
+    expectAll(text, {"Co-Payee Report", "Original Vendor", "JOB-1"});
+    EXPECT_EQ(text.find("Job ID"), std::string::npos) << text;
+  }
   twk_test::setCompanyModes(false, true);
 }
 
@@ -1415,6 +1508,11 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
     const twk_test::PdfWord* period = word("Period");
     const twk_test::PdfWord* ref = word("Ref");
     ASSERT_TRUE(period && ref);
+    // the two-line headings: "Fiscal" over "Period", "Discount" over the discount's "Amount"
+    const twk_test::PdfWord* fiscal = word("Fiscal");
+    ASSERT_NE(fiscal, nullptr);
+    EXPECT_NEAR(fiscal->x1, period->x1, 2);
+    EXPECT_LT(fiscal->y1, period->y0 + 1);
     const twk_test::PdfWord* date = nullptr;   // the invoice date's "Date", left of "Due Date / Paid"
     for (const auto& w : words)
       if (w.text == "Date" && w.page == period->page && std::abs(w.y0 - period->y0) < 2 && (!date || w.x0 < date->x0)) date = &w;
@@ -1455,8 +1553,10 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
 TEST_F(AgingWindows, EachCoPayeeRowPrintsItsOwnPayment) {
   const uint32_t first = posted({.vendor = 1, .approved = 20000, .number = "JT-A"});
   const uint32_t second = posted({.vendor = 2, .approved = 30000, .number = "JT-B"});
-  for (const auto& [invoice, check, amount] : {std::tuple{first, "8001", 15000LL}, std::tuple{second, "8002", 25000LL}}) {
-    pendingPayment(invoice, amount, 0, 0, check, kToday - 3, 3);
+  const uint32_t third = posted({.vendor = 1, .approved = 200000, .number = "JT-C"});
+  for (const auto& [invoice, check, amount, coPayee] : {std::tuple{first, "8001", 15000LL, 3u}, std::tuple{second, "8002", 25000LL, 3u},
+                                                        std::tuple{third, "8003", 123456LL, 2u}}) {
+    pendingPayment(invoice, amount, 0, 0, check, kToday - 3, coPayee);
     postHandPayments(kToday - 3);
     booksAgree(std::string("check ") + check + " posted");
   }
@@ -1475,7 +1575,8 @@ TEST_F(AgingWindows, EachCoPayeeRowPrintsItsOwnPayment) {
     return std::string("(no line of check ") + check + ")";
   };
   struct Row { const char* check; const char* vendor; const char* invoice; const char* amount; };
-  for (const Row& r : {Row{"8001", "(1) Vendor 1", "JT-A", "150.00"}, Row{"8002", "(2) Vendor 2", "JT-B", "250.00"}}) {
+  for (const Row& r : {Row{"8001", "(1) Vendor 1", "JT-A", "150.00"}, Row{"8002", "(2) Vendor 2", "JT-B", "250.00"},
+                       Row{"8003", "(1) Vendor 1", "JT-C", "1,234.56"}}) {
     const std::string line = lineOf(r.check);
     for (const char* want : {r.vendor, r.invoice, r.amount}) EXPECT_NE(line.find(want), std::string::npos) << want << "\n" << line;
   }
