@@ -9,6 +9,8 @@
 #include "../posting/fixture.h"
 #include "company_builder.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/setup/ledger_setup.h"
+#include "twkap/setup/setup_rules.h"
 
 #include <set>
 
@@ -283,6 +285,22 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
         return;
       }
     ADD_FAILURE() << "check " << check << " has no credit to 1000";
+  }
+
+  // The ledger's fiscal period 1 opened or closed as the ledger's periods window does it.
+  static void firstPeriodOpen(bool open) {
+    db::Buffer<GLFiscalRecord> b("GLFiscal");
+    db::Access<GLFiscalRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.FiscalPeriod.value() == rt::Decimal(1)) {
+        twkap::setup::setSetupRight([](const std::string&) { return true; });
+        const std::string why = twkap::setup::setPeriodOpen(b, open);
+        twkap::setup::setSetupRight(nullptr);
+        ASSERT_EQ(why, "");
+        return;
+      }
+    ADD_FAILURE() << "no fiscal period 1";
   }
 
   Script script;

@@ -1264,17 +1264,7 @@ TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
 TEST_F(Windows, AnInvoiceVoidNotPostedKeepsItsTagAndOpensNoBatchList) {
   openBatch(7);
   const uint32_t id = enterAndPost(2, {12000});
-  auto period = [](const char* status) {
-    db::Buffer<GLFiscalRecord> b("GLFiscal");
-    db::Access<GLFiscalRecord> a(b);
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign)
-      if (b.FiscalPeriod.value() == rt::Decimal(1)) {
-        b.Status = status;
-        ASSERT_EQ(a.Update(), db::Level::Benign);
-      }
-  };
-  period("C");
+  firstPeriodOpen(false);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
     s.select("?Browse:1", 1);
@@ -1288,7 +1278,7 @@ TEST_F(Windows, AnInvoiceVoidNotPostedKeepsItsTagAndOpensNoBatchList) {
     EXPECT_EQ(stored(id).Voided, 0);
     s.press("?ShowTags");   // "Showing Tagged": the invoice is still tagged
     EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
-    period("O");
+    firstPeriodOpen(true);
     drv.onOpen("Voiding Options", [&](ui::Screen& o) { o.press("?OK"); });
     drv.answer(1);
     drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& l) { l.close(); });

@@ -176,17 +176,7 @@ TEST_F(VoidWalk, AVoidPostingTellsItsOutcomeOnce) {
     for (const auto& m : shown) n += m.title == title;
     return n;
   };
-  auto period = [](const char* status) {
-    db::Buffer<GLFiscalRecord> b("GLFiscal");
-    db::Access<GLFiscalRecord> a(b);
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign)
-      if (b.FiscalPeriod.value() == rt::Decimal(1)) {
-        b.Status = status;
-        ASSERT_EQ(a.Update(), db::Level::Benign);
-      }
-  };
-  period("C");   // this year's period closed in the ledger
+  firstPeriodOpen(false);   // this year's period closed in the ledger
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     drv.answer(1);
     s.press("?POST");
@@ -194,7 +184,7 @@ TEST_F(VoidWalk, AVoidPostingTellsItsOutcomeOnce) {
   });
   BrowseAPVoid();
   EXPECT_EQ(told("Posting Not Done"), 1);
-  period("O");
+  firstPeriodOpen(true);
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     drv.answer(1);
     s.press("?POST");

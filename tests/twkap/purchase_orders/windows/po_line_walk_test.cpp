@@ -116,6 +116,20 @@ class ChangeOrders : public LineWalk {
     JCCODRecord d = twk_test::changeOrder(5, "1001", "CO-9", 11, "010100L", "Extra footing");
     put("JCCOD", d);
   }
+  // The job's first change order chosen from its list, by the button beside the number.
+  void chooseFirstChangeOrder(ui::Screen& l) {
+    drv.onOpen("Select a Change Order", [](ui::Screen& s) {
+      s.select("?Browse:1", 1);
+      s.press("?Select");
+    });
+    l.press("?LookupChangeOrder");
+  }
+  // The PO's one line as stored.
+  static PODetailRecord storedLine(uint32_t id) {
+    const auto lines = po::linesOf(id);
+    EXPECT_EQ(lines.size(), 1u);
+    return lines.empty() ? PODetailRecord() : lines.front();
+  }
 };
 
 TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTie) {
@@ -173,13 +187,10 @@ TEST_F(ChangeOrders, AChangeOrderNumberEmptiedEndsTheTie) {
         l.press("?OK");
       },
       "?OK");
-  const auto lines = all<PODetailRecord>("PODetail");
-  ASSERT_EQ(lines.size(), 3u);
-  const auto line = std::find_if(lines.begin(), lines.end(), [&](const PODetailRecord& d) { return d.POID == id; });
-  ASSERT_NE(line, lines.end());
-  EXPECT_EQ(line->ChangeOrderDetailID, 0u);
-  EXPECT_EQ(rt::clip(line->ChangeOrder.str()), "");
-  EXPECT_EQ(rt::clip(line->CostCode.str()), "010100L");
+  const PODetailRecord line = storedLine(id);
+  EXPECT_EQ(line.ChangeOrderDetailID, 0u);
+  EXPECT_EQ(rt::clip(line.ChangeOrder.str()), "");
+  EXPECT_EQ(rt::clip(line.CostCode.str()), "010100L");
 }
 
 // The job's change orders (the button beside the number): the one chosen ties the line and brings
@@ -228,39 +239,26 @@ TEST_F(ChangeOrders, AChangeOrderChosenFromTheJobsListIsSavedWithItsCostCode) {
       changeLine(
           id,
           [&](ui::Screen& l) {
-            drv.onOpen("Select a Change Order", [&](ui::Screen& s) {
-              s.select("?Browse:1", 1);
-              s.press("?Select");
-            });
-            l.press("?LookupChangeOrder");
+            chooseFirstChangeOrder(l);
             l.press("?OK");
           },
           "?OK");
-      ASSERT_TRUE(po::readPO(id, POM));
-      const auto lines = all<PODetailRecord>("PODetail");
-      const auto saved = std::find_if(lines.begin(), lines.end(), [&](const PODetailRecord& d) { return d.POID == id; });
-      ASSERT_NE(saved, lines.end());
-      EXPECT_EQ(saved->ChangeOrderDetailID, r.tie);
-      EXPECT_EQ(rt::clip(saved->ChangeOrder.str()), r.number);
-      EXPECT_EQ(rt::clip(saved->CostCode.str()), r.code);
+      const PODetailRecord saved = storedLine(id);
+      EXPECT_EQ(saved.ChangeOrderDetailID, r.tie);
+      EXPECT_EQ(rt::clip(saved.ChangeOrder.str()), r.number);
+      EXPECT_EQ(rt::clip(saved.CostCode.str()), r.code);
       // chosen, then a cost code typed: the tie ends with it, nothing of the list's choice kept
       changeLine(
           id,
           [&](ui::Screen& l) {
-            drv.onOpen("Select a Change Order", [&](ui::Screen& s) {
-              s.select("?Browse:1", 1);
-              s.press("?Select");
-            });
-            l.press("?LookupChangeOrder");
+            chooseFirstChangeOrder(l);
             l.type("?POD:CostCode", "020200M");
             l.press("?OK");
           },
           "?OK");
-      const auto after = all<PODetailRecord>("PODetail");
-      const auto retyped = std::find_if(after.begin(), after.end(), [&](const PODetailRecord& d) { return d.POID == id; });
-      ASSERT_NE(retyped, after.end());
-      EXPECT_EQ(retyped->ChangeOrderDetailID, 0u);
-      EXPECT_EQ(rt::clip(retyped->CostCode.str()), "020200M");
+      const PODetailRecord retyped = storedLine(id);
+      EXPECT_EQ(retyped.ChangeOrderDetailID, 0u);
+      EXPECT_EQ(rt::clip(retyped.CostCode.str()), "020200M");
     }
   }
 }
