@@ -513,6 +513,24 @@ addJobAsTyped("J1", "Depot");
   FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
 }
 
+// A backcharge whose job and cost code are no longer on file reads back as it is laid out: the job
+// at the company's job-id length, the cost code after it.
+TEST_F(SubcontractForm, ABackchargeNoLongerOnFileReadsBackAsLaidOut) {
+  APInvBRecord r = invoice(6, 1, d(3, 2, 2026), 7);
+  r.Type = "S";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.BackChargeAccountType = "Job";
+  r.BackChargeAccount = "10020M";   // no budget line 20M of job 100
+  put("APInvB", r);
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?BackChargeJob"), "100");
+    EXPECT_EQ(f.text("?BackChargeCostCode"), "20M");
+    f.press("?Cancel");
+  });
+  openOn(6, ui::ChangeRecord);
+}
+
 // A company whose cost codes have ten digits: the job's list of cost codes shows each code whole,
 // and a backcharge's cost code chosen from it on the retention form is taken whole, letter and all,
 // and saved so (the budget line's short code field holds only ten characters).
