@@ -513,8 +513,9 @@ addJobAsTyped("J1", "Depot");
   FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
 }
 
-// A backcharge whose job and cost code are no longer on file reads back as it is laid out: the job
-// at the company's job-id length, the cost code after it.
+// A backcharge whose job and cost code are no longer on file reads back as it is laid out, on the
+// subcontract and the retention form alike: the job at the company's job-id length, the cost code
+// after it.
 TEST_F(SubcontractForm, ABackchargeNoLongerOnFileReadsBackAsLaidOut) {
   APInvBRecord r = invoice(6, 1, d(3, 2, 2026), 7);
   r.Type = "S";
@@ -529,6 +530,15 @@ TEST_F(SubcontractForm, ABackchargeNoLongerOnFileReadsBackAsLaidOut) {
     f.press("?Cancel");
   });
   openOn(6, ui::ChangeRecord);
+  r.InvoiceID = 7;
+  r.Type = "R";
+  put("APInvB", r);
+  drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100");
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "20M");
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(7, ui::ChangeRecord, UpdateAPRetInvoice);
 }
 
 // A company whose cost codes have ten digits: the job's list of cost codes shows each code whole,
