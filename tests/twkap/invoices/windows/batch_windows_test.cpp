@@ -504,6 +504,9 @@ TEST_F(Windows, ThePickListCountsInvoices) {
 TEST_F(Windows, TheDateChangeRemembersItsSettings) {
   tagId(TagQue, 1);
   drv.onOpen("Invoice Date Change", [&](ui::Screen& s) {
+    // every invoice of the batch, whatever an earlier change of this process selected
+    s.check("?SelVend", false);
+    s.check("?SelDate", false);
     s.choose("?ChangeType", 3);   // months
     s.type("?Days", "1");
     drv.answer(1);
