@@ -94,9 +94,7 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
   }
   // The lists are read again as the window opens: the invoice's address is highlighted after that.
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::OpenWindow)
-      for (size_t n = 0; n < addresses_.size(); ++n)
-        if (addresses_[n].RecordID == remit_) list_->selectRow(int(n) + 1);
+    if (event() == ui::Event::OpenWindow) highlight(remit_);
     return ModuleWindow::TakeWindowEvent();
   }
 
@@ -108,14 +106,17 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
     static const ARShipToRecord none;
     return cur_.at < addresses_.size() ? addresses_[cur_.at] : none;
   }
-  void load(uint32_t highlight) {
+  void load(uint32_t id) {
     addresses_ = twkap::vendorRemitTos(vendorId_);
     rows_.clear();
     for (uint32_t n = 0; n < addresses_.size(); ++n) rows_.push_back({n});
     src_.reset();
     list_->reset();
+    highlight(id);
+  }
+  void highlight(uint32_t id) {
     for (size_t n = 0; n < addresses_.size(); ++n)
-      if (addresses_[n].RecordID == highlight) list_->selectRow(int(n) + 1);
+      if (addresses_[n].RecordID == id) list_->selectRow(int(n) + 1);
   }
   void typeChanged() {
     type_ == "O" ? win["?ListGroup"].enable() : win["?ListGroup"].disable();

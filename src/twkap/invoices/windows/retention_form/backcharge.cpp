@@ -102,10 +102,7 @@ class BackchargePart : public RetentionPart {
   }
 
   void store() {
-    auto& i = form.inv_;
-    const std::string type = rt::clip(i.BackChargeAccountType.str());
-    if (type == "Job") i.BackChargeAccount = rt::clip(job_) + rt::clip(costCode_);
-    else if (type == "G/L Account") i.BackChargeAccount = rt::clip(account_);
+    inv::setBackchargeAccount(form.inv_, {job_, costCode_, account_});
     win.displayAll();
   }
 
