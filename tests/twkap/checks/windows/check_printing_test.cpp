@@ -619,6 +619,8 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   paidByHandCheck(posted({.vendor = 2}, {{10000}}), "777");
   paidByHandCheck(posted({.vendor = 2}, {{5000}}), "555");
   openingBalances();
+  // the account's routing number, which no hand payment prints, fails its check digit: nothing is refused
+  update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.ABARouting = "021000022"; });
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
     EXPECT_FALSE(s.hidden("?HANDPROMPT"));
@@ -638,6 +640,9 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
     for (int c = 1; c <= 6; ++c)
       EXPECT_GE(hands.columnWidth(c), hands.textWidth(s.cell("?HANDCHECKLIST", 2, c)) + padding) << "column " << c;
     EXPECT_GE(hands.columnWidth(4), hands.textWidth("-999,999,999.99") + padding);
+    // a check of a ledger group takes the number shown as the first meanwhile: a run that prints no
+    // check is not refused for it
+    EXPECT_EQ(ledgerGroupCheck(s.text("?FIRSTCHECK").c_str(), kToday), "");
     drv.answer(1);
     s.press("?OKBUTTON");
   });
@@ -885,6 +890,15 @@ TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
     EXPECT_EQ(all<SystemsRecord>("Systems")[0].LaserPrintHeight, h.code) << h.word;
     shownBefore = h.word;
   }
+  // a code on file that is none of the five heights shows the window's own "Normal"
+  for (const uint8_t unknown : {uint8_t(5), uint8_t(200)}) {
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.LaserPrintHeight = unknown; });
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_EQ(s.text("?PRINTHEIGHT"), "Normal") << int(unknown);
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
   // the height belongs to the laser stocks; "Custom" prints no subcontract summary
   struct Format {
     const char* code;
@@ -947,6 +961,8 @@ TEST_F(Printing, PreviewPostsNothing) {
       EXPECT_EQ(call.output, Output::Preview);
       return testLayout(call);
     });
+    // a preview is asked nothing that only a run to be posted is asked: a check date outside the period
+    s.type("?CHECKDATE", "1/01/2001");
     s.press("?PREVIEW");
     s.press("?CANCELBUTTON");
   });

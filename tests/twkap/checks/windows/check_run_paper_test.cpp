@@ -143,8 +143,27 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
        [](ui::Screen&) {},
        "Check 1001 is not printed: it comes to 10,000,000,000,000.00, and a figure of its face or stub (10,000,000,000,000.00) is "
        "more than a check holds (9,999,999,999,999.99)."},
+      {"a Missing Accounts account not on file",
+       [](RunPaper& t) {
+         t.update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.MissingAccountsAccount = "9999"; });
+       },
+       [](ui::Screen&) {},
+       "The ''Missing Accounts'' account specified in your accounting setup screen is not a valid General Ledger account.  This "
+       "check run cannot proceed until the situation is remedied."},
+      {"a laser print height another station changed while the window showed it",
+       [](RunPaper& t) {
+         t.update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; },
+                                [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
+       },
+       [this](ui::Screen& s) {
+         s.choose("?PRINTHEIGHT", "Highest");
+         update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.LaserPrintHeight = 1; });
+         drv.answer(1);   // said again as the window closes
+       },
+       "The laser print height was not saved, and nothing was printed."},
   };
   const std::string country = twkap::Country.str();
+  const std::string missingAccounts = all<SystemsRecord>("Systems").at(0).MissingAccountsAccount.str();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestLayouts layouts;
@@ -174,8 +193,15 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     // the next test case starts from a company as it was
     rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()).string(), "Kelvro Tarnwick", "Check Language", "English");
     twkap::Country = country;
-    update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.ABARouting = "021000021"; });
-    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = "1234567890"; });
+    update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) {
+      b.ABARouting = "021000021";
+      b.CheckFormat = "";
+    });
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+      s.ACHCompanyID = "1234567890";
+      s.LaserPrintHeight = 0;
+      s.MissingAccountsAccount = missingAccounts;
+    });
     periods("O")(*this);
     ASSERT_TRUE(pay::deselectAll(pay::openInvoiceIds()));
   }

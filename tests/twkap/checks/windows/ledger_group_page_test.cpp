@@ -169,11 +169,13 @@ TEST_F(LedgerGroupPage, TheLinesPastTheStubPrintOnTheContinuationPageOfTheCheck)
 
 // A single check whose print dialog the user cancels says so, and nothing of it is kept: no kept
 // copy, no check number spent. Printed on the account's real layout, as a check
-// of a ledger check group and as an instant check.
+// of a ledger check group and as an instant check; a group's check with lines past its stub whose
+// continuation sheet is cancelled is not kept either; and PRINTAPCHECKS by name tells the user, and
+// prints only the ledger group's check.
 TEST_F(LedgerGroupPage, ACheckWhosePrintDialogIsCancelledIsToldCancelledAndNothingIsKept) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
-  const uint32_t id = group(1);
+  const uint32_t id = group(1), longId = group(18, "7002");   // the 9020 stub holds 15
   APInvRecord inv;
   inv.InvoiceID = 77;
   inv.VendorID = 1;
@@ -182,10 +184,29 @@ TEST_F(LedgerGroupPage, ACheckWhosePrintDialogIsCancelledIsToldCancelledAndNothi
   inv.CheckNo = "300";
   inv.PaidDate = kToday;
   inv.ApprovedAmount = centsAmount(10000);
+  const std::string sheetPdf = (std::filesystem::temp_directory_path() / ("twk-group-sheet-" + std::to_string(::getpid()) + ".pdf")).string();
+  // PRINTAPCHECKS by name as the ledger's window calls it: what it told the user ("" when nothing)
+  auto byName = [&](int mode, uint32_t group) {
+    AccountField = "1000";
+    DecimalVariable = rt::Decimal(mode);
+    ReportFilter = std::to_string(group);
+    const uint8_t preview = PreviewChecks;
+    PreviewChecks = 0;   // to the printer, through its print dialog
+    const size_t before = drv.shown().size();
+    twkap::PRINTAPCHECKS();
+    PreviewChecks = preview;
+    std::string said;
+    for (size_t k = before; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].rfind("message|Print Check|", 0) == 0) said = drv.shown()[k].substr(std::string("message|Print Check|").size());
+    return said;
+  };
   const struct {
     const char* name;
     std::function<std::string()> print;
     const char* says;
+    std::vector<std::string> printers = {""};   // the print dialogs' answers, in order ("": cancelled)
+    bool paperPrompts = false;                  // the check stock and plain paper asked for
+    bool told = false;                          // the user is told in a message
   } cases[] = {
       {"a ledger group's check", [&] { return printLedgerGroupCheck(id, "1000", Output::Printer, {}); }, "The check was cancelled."},
       {"an instant check", [&] { return printInstantCheck(inv, {}, "1000", 1, Output::Printer); }, "The instant check was cancelled."},
@@ -196,20 +217,39 @@ TEST_F(LedgerGroupPage, ACheckWhosePrintDialogIsCancelledIsToldCancelledAndNothi
          d.swapPaper = [](CheckRunState&) { return false; };
          return printLedgerGroupCheck(id, "1000", Output::PdfOnly, d);
        },
+       "The check was cancelled.", {}},
+      // a check cancelled asks nothing of its continuation sheet
+      {"a ledger group's check with lines past the stub", [&] { return printLedgerGroupCheck(longId, "1000", Output::Printer, {}); },
        "The check was cancelled."},
+      {"a ledger group's check printed, its continuation sheet cancelled",
+       [&] { return printLedgerGroupCheck(longId, "1000", Output::Printer, {}); }, "The continuation sheet was cancelled.",
+       {"PDF:" + sheetPdf, ""}},
+      {"a ledger group's check by name", [&] { return byName(2, id); }, "The check was cancelled.", {""}, true, true},
+      // the check run, the alignment sample and the instant check print from their own windows
+      {"another kind of check by name", [&] { return byName(1, id); }, "", {}},
   };
   const std::string printer = ui::currentPrinter();
   ui::setCurrentPrinter("");   // the print dialog asks where the check goes
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int64_t next = nextCheckNumber();
-    drv.onOpen("Printing Report", [](ui::Screen&) {});   // the pass's progress window
-    drv.answerPrinter("");   // the print dialog cancelled
+    if (c.paperPrompts) drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    for (const std::string& answer : c.printers) {
+      drv.onOpen("Printing Report", [](ui::Screen&) {});   // the pass's progress window
+      drv.answerPrinter(answer);
+      if (!answer.empty()) drv.onOpen("Generating Report", [](ui::Screen&) {});   // the printed pages
+    }
+    if (c.paperPrompts) drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    if (c.told) drv.answer(1);
     EXPECT_EQ(c.print(), c.says);
     EXPECT_EQ(count<APCHistRecord>("APCHist"), 0) << "no kept copy";
     EXPECT_EQ(nextCheckNumber(), next) << "no check number spent";
   }
   ui::setCurrentPrinter(printer);
+  std::filesystem::remove(sheetPdf);
+  AccountField = "";
+  DecimalVariable = rt::Decimal();
+  ReportFilter = "";
 }
 
 }  // namespace
