@@ -931,6 +931,20 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
     EXPECT_FALSE(f.rows("?LIST").empty());
     EXPECT_NE(f.text("?APVD:NetAmount").find("250.00"), std::string::npos) << f.text("?APVD:NetAmount");
     EXPECT_NE(f.text("?NETGLTAMOUNT").find("250.00"), std::string::npos) << f.text("?NETGLTAMOUNT");
+    // the history's row names the invoice; each ledger row is the check's own credit as filed
+    EXPECT_EQ(f.cell("?LIST3", 1, 1), std::to_string(id));
+    EXPECT_EQ(f.cell("?LIST3", 1, 2), rt::clip(stored(id).InvoiceNo.str()));
+    EXPECT_EQ(trim(f.cell("?LIST3", 1, 4)), "250.00");
+    const auto gl = all<GLTransRecord>("GLTrans");
+    for (const auto& r : f.rows("?LIST")) {
+      const auto g = std::find_if(gl.begin(), gl.end(), [&](const GLTransRecord& t) { return std::to_string(t.RecordID) == r[0]; });
+      ASSERT_NE(g, gl.end()) << r[0];
+      EXPECT_EQ(rt::clip(g->CheckNo.str()), "7001");
+      EXPECT_EQ(r[1], rt::format(static_cast<long long>(g->TransDate), "@d01b"));
+      EXPECT_EQ(r[2], rt::clip(g->FPLabel.str()));
+      EXPECT_EQ(r[3], rt::clip(g->Description.str()).substr(0, 35));
+      EXPECT_EQ(trim(r[4]), g->DebitCredit.str() == "C" ? "250.00" : "-250.00");
+    }
     EXPECT_EQ(f.control("?APVD:VoidMethod:RADIO1").text(), "Void Both Check and Invoice");
     // a date typed over the check's processes the chosen check again, with the check's own date
     const std::string checkDate = f.text("?APVD:CheckDate");
@@ -1111,6 +1125,7 @@ TEST_F(Windows, TheVoidFormRefusesAnUnknownVendorAndAMismatchedCheck) {
       ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
       drv.answer(1);
       f.select("?AVQCheckNo", 1);
+      f.key("?AVQCheckNo", ui::MouseLeft);   // the same click's key: the check is processed once
       EXPECT_TRUE(showed("Auto Void Not Available!"));
       EXPECT_TRUE(f.rows("?LIST3").empty());
       EXPECT_TRUE(f.rows("?LIST").empty());
@@ -1137,6 +1152,156 @@ TEST_F(Windows, TheVoidFormRefusesAnUnknownVendorAndAMismatchedCheck) {
 }
 
 // OK on a check the rules refuse to queue says why, titled by the refusal, and the form stays open:
+// With no check chosen, the check list given the focus lists the vendor's checks again: a check
+// posted while the form waits is offered.
+TEST_F(Windows, TheCheckListTakenAgainOffersACheckPostedMeanwhile) {
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+      f.type("?APVD:VendorID", "1");
+      EXPECT_EQ(rt::clip(f.text("?VendorName")), rt::clip(twkap::vendorName(1)));
+      EXPECT_TRUE(f.rows("?AVQCheckNo").empty());
+      paidByCheck(1, 1, 25000, "7001");
+      EXPECT_TRUE(f.rows("?AVQCheckNo").empty()) << "listed again as the list takes the focus";
+      f.post(ui::Event::Selected, "?AVQCheckNo");
+      ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
+      EXPECT_EQ(f.cell("?AVQCheckNo", 1, 1), "7001");
+      EXPECT_EQ(f.rows("?LIST3").size(), 1u);
+      f.press("?Cancel");
+    });
+    s.press("?INSERT:2");
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_TRUE(all<APVoidRecord>("APVoid").empty());
+}
+
+// A queued void opened for a change highlights its own check, whatever check the vendor form named;
+// the vendor form's check, the newest, is chosen as by the user: refused in words when its ledger
+// credit differs from what it paid.
+TEST_F(Windows, AChangedVoidHighlightsItsOwnCheckAndTheVendorFormsCheckIsChosenAsByTheUser) {
+  paidByCheck(1, 1, 10000, "7001", kToday - 5);
+  paidByCheck(2, 1, 20000, "7002");
+  queueListedVoid(1, "7001", "R");
+  VoidVendor() = 1;
+  VoidCheckNumber() = "7002";   // as the vendor form opens it
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 2u);
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 1), "7001");
+    s.select("?BROWSE:1", 1);
+    drv.onOpen("Changing a Voided Check", [&](ui::Screen& f) {
+      EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7001");
+      EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
+      f.type("?APVD:VoidReason", "Lost");
+      f.press("?OK");   // the method as queued
+    });
+    s.press("?CHANGE:2");
+    drv.answer("&Yes");   // "Voids Not Posted": left waiting
+    s.close();
+  });
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+    EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7002");
+    f.press("?OK");
+  });
+  BrowseAPVoid();
+  auto methodOf = [&](const std::string& check) {
+    for (const auto& v : all<APVoidRecord>("APVoid"))
+      if (v.CheckNumber.str() == check) return v.VoidMethod.str() + "/" + rt::clip(v.VoidReason.str());
+    return std::string("none");
+  };
+  EXPECT_EQ(methodOf("7001"), "R/Lost");
+  EXPECT_EQ(methodOf("7002"), "V/");
+
+  // both ledger credits changed since: the vendor form's check is refused in words as the form
+  // opens; the changed void shows what its check paid and what the ledger holds now, each as it is
+  setCheckCredit("7001", 9999);
+  setCheckCredit("7002", 19999);
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 2u);
+    s.select("?BROWSE:1", 1);
+    drv.onOpen("Changing a Voided Check", [&](ui::Screen& f) {
+      EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
+      EXPECT_NE(f.text("?NETGLTAMOUNT").find("99.99"), std::string::npos) << f.text("?NETGLTAMOUNT");
+      EXPECT_EQ(rt::clip(f.text("?APVD:VoidReason")), "Lost");
+      f.press("?Cancel");
+    });
+    s.press("?CHANGE:2");
+    drv.answer("&Yes");   // "Voids Not Posted": left waiting
+    s.close();
+  });
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+    EXPECT_TRUE(showed("Auto Void Not Available!"));
+    EXPECT_TRUE(f.rows("?LIST3").empty());
+    f.press("?Cancel");
+  });
+  drv.answer(1).answer(1);   // the refusal, each time it is said
+  BrowseAPVoid();
+  EXPECT_EQ(all<APVoidRecord>("APVoid").size(), 2u);
+}
+
+// The methods the void form offers follow the check chosen, after a method was chosen for another
+// check of the vendor: a check paying two invoices names them in the plural and keeps the method
+// chosen; a check in parts hides the methods and voids its invoices too; a check paying part of its
+// invoice offers only to reset the invoice to open.
+TEST_F(Windows, TheVoidMethodsFollowTheCheckChosen) {
+  const struct {
+    const char* what;
+    uint32_t vendor;
+    const char* check;     // the vendor's newest check, chosen last
+    int invoices;          // the invoices it pays in full
+    long long partOf;      // else what it pays of an invoice of 100.00
+    bool several;          // the methods name invoices
+    bool hidden;           // the methods hidden
+    bool whole;            // the methods voiding the invoices offered
+    const char* queued;    // the method queued
+  } cases[] = {
+      {"two invoices", 1, "7101", 2, 0, true, false, true, "B"},
+      {"a check in parts", 2, "7201:1", 1, 0, false, true, true, "V"},
+      {"part of an invoice", 3, "7301", 0, 6000, false, false, false, "R"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    paidByCheck(uint16_t(20 + c.vendor), c.vendor, 5000, ("70" + std::to_string(c.vendor)).c_str(), kToday - 5);   // an older check
+    if (c.partOf) {
+      paidByHandCheck(posted({.vendor = c.vendor}, {{10000}}), c.partOf, c.check, kToday);
+    } else {
+      for (int k = 0; k < c.invoices; ++k) selectByHandCheck(posted({.vendor = c.vendor}, {{10000}}), c.check, kToday);
+      postHandPayments(kToday);
+    }
+    drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+      drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+        f.type("?APVD:VendorID", std::to_string(c.vendor));
+        ASSERT_EQ(f.rows("?AVQCheckNo").size(), 2u);
+        ASSERT_EQ(f.cell("?AVQCheckNo", 1, 1), c.check);
+        // each check's own date and amount
+        EXPECT_EQ(f.cell("?AVQCheckNo", 1, 2), rt::format(static_cast<long long>(kToday), "@d01b"));
+        EXPECT_EQ(trim(f.cell("?AVQCheckNo", 1, 3)), c.partOf ? "60.00" : c.invoices == 2 ? "200.00" : "100.00");
+        EXPECT_EQ(f.cell("?AVQCheckNo", 2, 2), rt::format(static_cast<long long>(kToday - 5), "@d01b"));
+        EXPECT_EQ(trim(f.cell("?AVQCheckNo", 2, 3)), "50.00");
+        f.select("?AVQCheckNo", 2);
+        f.choose("?APVD:VoidMethod", 3);   // placed in a batch
+        f.select("?AVQCheckNo", 1);
+        EXPECT_EQ(f.control("?APVD:VoidMethod:RADIO1").text(), pay::voidMethodText('V', c.several));
+        EXPECT_EQ(f.control("?APVD:VoidMethod:RADIO2").text(), pay::voidMethodText('R', c.several));
+        EXPECT_EQ(f.control("?APVD:VoidMethod:RADIO3").text(), pay::voidMethodText('B', c.several));
+        EXPECT_EQ(f.hidden("?APVD:VoidMethod"), c.hidden);
+        EXPECT_EQ(f.hidden("?MethodNote"), c.hidden);
+        EXPECT_EQ(f.disabled("?APVD:VoidMethod:RADIO1"), !c.whole);
+        EXPECT_EQ(f.disabled("?APVD:VoidMethod:RADIO3"), !c.whole);
+        f.press("?OK");
+      });
+      s.press("?INSERT:2");
+      drv.answer("&Yes");   // "Voids Not Posted": left waiting
+      s.close();
+    });
+    BrowseAPVoid();
+    const auto queued = all<APVoidRecord>("APVoid");
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].CheckNumber.str(), c.check);
+    EXPECT_EQ(queued[0].VoidMethod.str(), c.queued);
+    db_.RemoveFile("APVoid");
+  }
+}
+
 // a check whose void waits already, and one whose ledger credit was changed after it was chosen.
 TEST_F(Windows, TheVoidFormSaysWhyOkIsRefusedAndStaysOpen) {
   const struct {
@@ -1204,6 +1369,13 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
     EXPECT_EQ(rows[0][0], "7001");
     EXPECT_EQ(rows[1][0], "7002");
     EXPECT_EQ(rows[2][0], "Card");
+    // each void's vendor and its name, its method and what its check paid
+    for (const auto& r : rows) {
+      EXPECT_EQ(r[1], "1");
+      EXPECT_EQ(rt::clip(r[2]), rt::clip(twkap::vendorName(1)));
+      EXPECT_EQ(r[3], twkap::voiding::methodText("V"));
+      EXPECT_EQ(trim(r[4]), "100.00");
+    }
     drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) { f.press("?Cancel"); });
     s.key("", ui::AltKey | ui::letterKey('I'));
     EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
@@ -1211,8 +1383,11 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
     s.key("?BROWSE:1", ui::MouseRight);
     EXPECT_NE(ui::clipboard().find("7001"), std::string::npos);
     EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(), "popup|&Add|&Change|&Delete|-|SendTo"), drv.shown().end());
-    // Delete asks first; "No" keeps the void
+    // Delete asks first; "No", the default Enter answers, keeps the void
     s.select("?BROWSE:1", 1);
+    drv.answerEnter();
+    s.press("?DELETE:2");
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
     drv.answer(2);
     s.press("?DELETE:2");
     EXPECT_TRUE(showed("Confirm Delete"));
@@ -1352,6 +1527,64 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   });
   BrowseAPInvoiceVoid();
   for (const uint32_t id : {a, b, c}) EXPECT_EQ(stored(id).Voided, 1) << "invoice " << id;
+}
+
+// Each search type of the invoice voiding list shows its own field and finds the next invoice by
+// that field (from the row after the highlighted one, from the top again when the user agrees);
+// a search with nothing to look for says so.
+TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
+  const uint32_t a = posted({.vendor = 1, .number = "AB-100", .date = kToday - 3}, {{10000}});
+  const uint32_t b = posted({.vendor = 2, .number = "ab-200", .date = kToday - 2}, {{20000}});
+  const uint32_t c = posted({.vendor = 3, .number = "AB-300", .date = kToday - 1}, {{30000}});
+  const std::string name3 = rt::clip(twkap::vendorName(3));
+  std::string lower3 = name3;
+  for (auto& ch : lower3) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  const struct {
+    const char* type;
+    const char* field;     // the field shown for it, the others hidden
+    std::string typed;     // "" nothing to look for
+    uint32_t found;
+  } cases[] = {
+      {"Invoice #", "?SearchString", "ab-300", c},
+      {"Invoice #", "?SearchString", "AB-200", b},
+      {"Invoice Date", "?SearchDate", rt::format(static_cast<long long>(kToday - 2), "@d2"), b},
+      {"Invoice Amount", "?SearchAmount", "100.00", a},
+      {"Vendor ID", "?SearchString", " 03", c},
+      {"Vendor Name", "?SearchString", lower3, c},
+      {"Record #", "?SearchString", std::to_string(a), a},
+      {"Invoice #", "?SearchString", "", 0},
+      {"Invoice Date", "?SearchDate", "", 0},
+      {"Invoice Amount", "?SearchAmount", "", 0},
+  };
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(k.type) + " " + k.typed);
+      s.choose("?SearchType", k.type);
+      for (const char* field : {"?SearchString", "?SearchDate", "?SearchAmount"})
+        EXPECT_EQ(s.hidden(field), std::string(field) != k.field) << field;
+      EXPECT_EQ(s.hidden("?SearchCalendar"), std::string(k.field) != "?SearchDate");
+      const size_t told = drv.shown().size();
+      if (!k.found) {
+        drv.answer(1);   // "No Search Criteria"
+        s.press("?FindNext");
+        EXPECT_TRUE(std::any_of(drv.shown().begin() + long(told), drv.shown().end(),
+                                [](const std::string& m) { return m.rfind("message|No Search Criteria|", 0) == 0; }));
+        continue;
+      }
+      // from the row before the invoice sought, or from the last row, the search going round
+      const int row = rowOf(s, "?Browse:1", k.found, 5);
+      s.select("?Browse:1", row > 1 ? row - 1 : 3);
+      if (row == 1) drv.answer(1);   // "Search From Begining?"
+      s.type(k.field, k.typed);
+      EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 5), std::to_string(k.found));
+      EXPECT_EQ(std::any_of(drv.shown().begin() + long(told), drv.shown().end(),
+                            [](const std::string& m) { return m.find("Search From Begining?") != std::string::npos; }),
+                row == 1);
+    }
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
 }
 
 TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
@@ -1553,6 +1786,23 @@ TEST_F(Windows, TheVoidListsAskTheirVoidRights) {
   EXPECT_EQ(drv.opened(), (std::vector<std::string>{"Automatic Check Voiding", "Automatic A/P Invoice Voiding",
                                                     "Automatic A/P Invoice Voiding"}));
   EXPECT_EQ(stored(open).Voided, 0);
+  // a void queued by a user who may void checks is neither changed nor deleted by one who may not
+  UserID = "ANN";
+  queueListedVoid(1, "7001", "R");
+  UserID = "BOB";
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    s.select("?BROWSE:1", 1);
+    s.press("?CHANGE:2");
+    s.press("?DELETE:2");
+    EXPECT_FALSE(showed("Confirm Delete"));
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    drv.answer("&Yes");   // "Voids Not Posted": left waiting
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_EQ(drv.opened().back(), "Automatic Check Voiding");
+  EXPECT_EQ(count<APVoidRecord>("APVoid"), 1);
 }
 
 // The host's Payments menu opens both void lists by their own names, with nothing preset.
@@ -1569,9 +1819,11 @@ TEST_F(Windows, ThePaymentsMenuOpensTheVoidListsWithNothingPreset) {
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) { s.close(); });
   menu["BrowseAPVoid"].run();
   posted({.vendor = 1}, {{10000}});
+  posted({.vendor = 2}, {{20000}});
   GlobalReportLimit = 999;
+  VoidVendor() = 2;   // left from an earlier call: the menu lists every vendor's invoices
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
-    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
     s.close();
   });
   menu["BrowseAPInvoiceVoid"].run();

@@ -227,7 +227,7 @@ TEST_F(VoidWalk, TheVoidFormSaysWhatEachMethodDoesAndAWaitingVoidIsNamedOnClose)
     drv.answer("&No");   // "Voids Not Posted": the list stays
     s.press("?CLOSE");
     EXPECT_TRUE(s.open());
-    drv.answer("&Yes");
+    drv.answerEnter();   // Enter answers the default, "Yes": the list closes, the void left waiting
     s.close();
   });
   BrowseAPVoid();
@@ -270,7 +270,21 @@ TEST_F(VoidWalk, AnUnknownVendorLeavesNoCheckOfTheVendorBefore) {
       EXPECT_TRUE(f.rows("?AVQCheckNo").empty());
       EXPECT_TRUE(f.rows("?LIST3").empty());
       EXPECT_TRUE(f.rows("?LIST").empty());
+      EXPECT_NE(f.text("?APVD:VendorID").find("99"), std::string::npos) << "the number typed stays, for the user to mend";
       f.press("?OK");   // no check chosen: the form stays and saves nothing
+      // a vendor picked in the lookup instead: its checks are listed, the newest chosen
+      drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+        const auto rows = l.rows("?Browse:1");
+        for (size_t r = 0; r < rows.size(); ++r)
+          if (rows[r][1] == "1") l.select("?Browse:1", int(r) + 1);
+        l.press("?Select");
+      });
+      f.type("?APVD:VendorID", "98");
+      std::string typed = f.text("?APVD:VendorID");
+      typed.erase(0, typed.find_first_not_of(' '));
+      EXPECT_EQ(rt::clip(typed), "1") << "the vendor picked";
+      ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
+      EXPECT_EQ(f.rows("?LIST3").size(), 1u);
       f.press("?Cancel");
     });
     s.press("?INSERT:2");
