@@ -298,6 +298,18 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   for (const char* absent : {"SUM-1", "SUM-2", "Vendor 3", "(1) Vendor 1"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
   // without "New Page for Each Vendor" and job sections, both vendors and the grand totals share one page
   EXPECT_EQ(text.find('\f'), text.size() - 1) << text;
+  // the standard format of the same choices: it does not skip inactive vendors, so its footer names
+  // no "Active Vendors Only"; and it prints no insurance the format did not ask for
+  {
+    ReportFilter = std::to_string(f.LimitID);
+    const std::string standardPdf = (dir_ / "summary-as-standard.pdf").string();
+    expectPdf(standardPdf);
+    PrintAPAgingStandard();
+    const std::string standardText = twk_test::pdfText(standardPdf);
+    expectAll(standardText, {"Payables Standard Aging Report", "SUM-1", "GONE-3", "Format: Monday summary"});
+    for (const char* absent : {"Active Vendors Only", "Insurance Type", "Cove Mutual"})
+      EXPECT_EQ(standardText.find(absent), std::string::npos) << absent << "\n" << standardText;
+  }
 
   ReportFilter = std::to_string(f.LimitID);
   const std::string allText = exportOf((dir_ / "summary.txt").string(), [] { PrintAPAgingSummary(); });
@@ -1058,27 +1070,37 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
 }
 
 // Readability bars without "Include Aging by Vendor": the vendor's heading, its invoice lines and its
-// totals take turns in runs of three, shaded then plain.
+// totals take turns in runs of three, shaded then plain. With it, only the invoice lines take turns,
+// and each vendor's first line starts a run of its own.
 TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
   for (int k = 1; k <= 7; ++k) posted({.vendor = 1, .number = ("BAR-" + std::to_string(k)).c_str()});
+  for (int k = 1; k <= 3; ++k) posted({.vendor = 2, .number = ("TWO-" + std::to_string(k)).c_str()});
   // a colour kept with the bars turned off, or the bars on without a colour, shades nothing
   struct Case {
     const char* what;
     uint8_t bars;
     uint32_t color;
+    // vendor 1's heading, its seven lines and its totals, then vendor 2's heading, three lines and
+    // totals: S shaded, - plain, ? not printed
     const char* runs;
+    uint8_t agingByVendor = 0;
+    bool noShading = false;   // the company's shading colour -1: nothing on the page filled
   };
-  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS"},
-                        {"bars off, a colour kept", 0, 0xDDFFDD, "---------"},
-                        {"bars on, no colour", 1, 0, "---------"}};
+  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS--SSS"},
+                        {"bars off, a colour kept", 0, 0xDDFFDD, "--------------"},
+                        {"bars on, no colour", 1, 0, "--------------"},
+                        {"bars on, aging by vendor", 1, 0xDDFFDD, "-SSS---S?-SSS?", 1},
+                        {"bars off, no shading", 0, 0xDDFFDD, "--------------", 0, true}};
+  const auto shading = ReportShadingColor;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     APLimitsRecord f = format();
     f.ColorBars = c.bars;
     f.BarColor = c.color;
-    f.RetentionInApprovedAmount = 0;   // "Include Aging by Vendor" off
+    f.RetentionInApprovedAmount = c.agingByVendor;   // "Include Aging by Vendor"
     f.LimitID = save(f);
     ReportFilter = std::to_string(f.LimitID);
+    ReportShadingColor = c.noShading ? -1 : shading;
     std::vector<report::Page> pages;
     report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
       pages.clear();
@@ -1087,6 +1109,7 @@ TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
     expectPdf((dir_ / "bars.pdf").string());
     PrintAPAgingStandard();
     report::setPageObserver(nullptr);
+    ReportShadingColor = shading;
     ASSERT_EQ(pages.size(), 1u);
     auto shaded = [&](const std::string& text) {
       for (const auto& t : pages[0].records) {
@@ -1100,7 +1123,14 @@ TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
     std::string runs(1, shaded("(1) Vendor 1"));
     for (int k = 1; k <= 7; ++k) runs += shaded("BAR-" + std::to_string(k));
     runs += shaded("(1) Vendor 1 Totals:");
+    runs += shaded("(2) Vendor 2");
+    for (int k = 1; k <= 3; ++k) runs += shaded("TWO-" + std::to_string(k));
+    runs += shaded("(2) Vendor 2 Totals:");
     EXPECT_EQ(runs, c.runs);
+    if (c.noShading) {
+      for (const auto& r : pages[0].records)
+        EXPECT_FALSE(r.kind == report::RecordKind::Box && r.fill != 0xFF000000u) << "a box filled at " << r.x << "," << r.y;
+    }
   }
 }
 
@@ -1267,8 +1297,11 @@ TEST_F(AgingWindows, ADuePresetSetsTheRangeFromTheRunsDayAndIsStored) {
   ReportFilter = std::to_string(f.LimitID);
   PrintAPAgingStandard();
   const std::string text = twk_test::pdfText(pdf);
-  expectAll(text, {"LATE-45"});
+  expectAll(text, {"LATE-45", "Open Invoices:"});
   EXPECT_EQ(text.find("LATE-5"), std::string::npos) << text;
+  // without paid invoices in the format, the printed totals carry no paid row either
+  EXPECT_EQ(text.find("Paid Invoices:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Total Paid:"), std::string::npos) << text;
   const APLimitsRecord s = stored(f.LimitID);
   EXPECT_EQ(s.DateFrom, kToday - 60);
   EXPECT_EQ(s.DateTo, kToday - 31);
@@ -1344,7 +1377,7 @@ TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
     b.Options = "0000000000001";   // switch 12 "0": limited to his jobs; switch 13 "1": with the notice
     ASSERT_EQ(acc.Update(), db::Level::Benign);
   }
-  posted({.job = "J1", .number = "MINE-1"});
+  const uint32_t mine = posted({.job = "J1", .number = "MINE-1"});
   posted({.job = "J2", .number = "THEIRS-2"});
   posted({.number = "NOJOB-3"});
   APLimitsRecord f = format();
@@ -1360,6 +1393,18 @@ TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
   expectAll(text, {"MINE-1", "NOJOB-3", "Jobs managed by Dana Foreman only", "Vendor Totals:", "Open Invoices:",
                    "Paid Invoices:", "Total Paid:"});
   EXPECT_EQ(text.find("THEIRS-2"), std::string::npos) << text;
+
+  // his co-payee report: its footer names him as well
+  pendingPayment(mine, 4000, 0, 0, "7301", kToday - 3, 2);   // made out jointly to vendor 2
+  postHandPayments(kToday - 3);
+  booksAgree("joint check posted");
+  APLimitsRecord co = format();
+  co.ReportFormat = "Co";
+  co.LimitID = save(co);
+  APL = co;
+  drv.answer(1);   // the job cost notice
+  const std::string coText = exportOf((dir_ / "manager-copay.txt").string(), [] { PRINTAPAGINGSERVER(); });
+  expectAll(coText, {"Co-Payee Report", "MINE-1", "Jobs managed by Dana Foreman only"});
 }
 
 // A format saved with Job / Non-Job, a job range, a job test, an invoice type, a vendor type and
@@ -1436,6 +1481,17 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
     const std::string text = twk_test::pdfText(pdf);
     expectAll(text, {"Co-Payee Report", "Original Vendor", "JOB-1"});
     EXPECT_EQ(text.find("Job ID"), std::string::npos) << text;
+  }
+  // the standard report's page without job cost: no "Job" and no "Retainage" column heading
+  {
+    ReportFilter = std::to_string(f.LimitID);
+    const std::string pdf = (dir_ / "standard-without-jobs.pdf").string();
+    expectPdf(pdf);
+    PrintAPAgingStandard();
+    const std::string text = twk_test::pdfText(pdf);
+    expectAll(text, {"Payables Standard Aging Report", "Invoice Number", "PLAIN-2"});
+    for (const auto& w : twk_test::pdfWords(pdf))
+      for (const char* hidden : {"Job", "Retainage"}) EXPECT_NE(w.text, hidden) << text;
   }
   twk_test::setCompanyModes(false, true);
 }
