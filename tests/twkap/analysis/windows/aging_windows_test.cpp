@@ -1636,10 +1636,20 @@ TEST_F(AgingWindows, EachCoPayeeRowPrintsItsOwnPayment) {
     const std::string line = lineOf(r.check);
     for (const char* want : {r.vendor, r.invoice, r.amount}) EXPECT_NE(line.find(want), std::string::npos) << want << "\n" << line;
   }
+  // run by its name with no job manager, an employee another window read still in the employee
+  // buffer: the footer names no manager
+  PREmpRecord e;
+  e.EmployeeID = 42;
+  e.Name = "Dana Foreman";
+  put("PREmp", e);
+  PRE.EmployeeID = 42;
+  ASSERT_EQ(Access_PREmp.TryFetch(PREmpRecord::KeyEmployeeID), db::Level::Benign);
+  ASSERT_EQ(an::Aging().jobManager, 0u);
   ReportFilter = std::to_string(f.LimitID);
   const std::string exported = exportOf((dir_ / "rows.txt").string(), [] { PrintAPCoPay(); });
   expectAll(exported, {"\t(1) Vendor 1\t\tJT-A\t", "\t8001\t", "\t150.00\r\n", "\t(2) Vendor 2\t\tJT-B\t", "\t8002\t",
-                       "\t250.00\r\n", "Vendor Total:\t400.00"});
+                       "\t250.00\r\n", "Vendor Total:\t400.00", "Report Parameters:"});
+  EXPECT_EQ(exported.find("Jobs managed by"), std::string::npos) << exported;
 }
 
 }  // namespace
