@@ -1075,22 +1075,24 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
 TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
   for (int k = 1; k <= 7; ++k) posted({.vendor = 1, .number = ("BAR-" + std::to_string(k)).c_str()});
   for (int k = 1; k <= 3; ++k) posted({.vendor = 2, .number = ("TWO-" + std::to_string(k)).c_str()});
+  posted({.vendor = 2, .pending = 10000, .number = "TWO-4"});   // selected for payment: vendor 2's and the report's "Selected:"
   // a colour kept with the bars turned off, or the bars on without a colour, shades nothing
   struct Case {
     const char* what;
     uint8_t bars;
     uint32_t color;
-    // vendor 1's heading, its seven lines and its totals, then vendor 2's heading, three lines and
-    // totals: S shaded, - plain, ? not printed
+    // vendor 1's heading, its seven lines and its totals, then vendor 2's heading, four lines and
+    // totals, then vendor 2's "Selected:" and the report's (never shaded): S shaded, - plain, ? not
+    // printed
     const char* runs;
     uint8_t agingByVendor = 0;
     bool noShading = false;   // the company's shading colour -1: nothing on the page filled
   };
-  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS--SSS"},
-                        {"bars off, a colour kept", 0, 0xDDFFDD, "--------------"},
-                        {"bars on, no colour", 1, 0, "--------------"},
-                        {"bars on, aging by vendor", 1, 0xDDFFDD, "-SSS---S?-SSS?", 1},
-                        {"bars off, no shading", 0, 0xDDFFDD, "--------------", 0, true}};
+  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS--SSS---"},
+                        {"bars off, a colour kept", 0, 0xDDFFDD, "-----------------"},
+                        {"bars on, no colour", 1, 0, "-----------------"},
+                        {"bars on, aging by vendor", 1, 0xDDFFDD, "-SSS---S?-SSS-?--", 1},
+                        {"bars off, no shading", 0, 0xDDFFDD, "-----------------", 0, true}};
   const auto shading = ReportShadingColor;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1111,9 +1113,10 @@ TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
     report::setPageObserver(nullptr);
     ReportShadingColor = shading;
     ASSERT_EQ(pages.size(), 1u);
-    auto shaded = [&](const std::string& text) {
+    // the `nth` text `text` printed
+    auto shaded = [&](const std::string& text, int nth = 0) {
       for (const auto& t : pages[0].records) {
-        if (t.kind != report::RecordKind::Text || rt::clip(t.text) != text) continue;
+        if (t.kind != report::RecordKind::Text || rt::clip(t.text) != text || nth-- > 0) continue;
         for (const auto& b : pages[0].records)
           if (b.kind == report::RecordKind::Box && b.fill != 0xFF000000u && b.y <= t.y && t.y < b.y + b.h) return 'S';
         return '-';
@@ -1124,8 +1127,10 @@ TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
     for (int k = 1; k <= 7; ++k) runs += shaded("BAR-" + std::to_string(k));
     runs += shaded("(1) Vendor 1 Totals:");
     runs += shaded("(2) Vendor 2");
-    for (int k = 1; k <= 3; ++k) runs += shaded("TWO-" + std::to_string(k));
+    for (int k = 1; k <= 4; ++k) runs += shaded("TWO-" + std::to_string(k));
     runs += shaded("(2) Vendor 2 Totals:");
+    runs += shaded("Selected:");
+    runs += shaded("Selected:", 1);
     EXPECT_EQ(runs, c.runs);
     if (c.noShading) {
       for (const auto& r : pages[0].records)
@@ -1602,6 +1607,72 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
     EXPECT_EQ(beside(word("Paid:", "Total")), amount(v.group.totalPaid));
     EXPECT_NE(v.group.totalPaid, v.group.netDue);
   }
+}
+
+// An invoice's reason prints on the line under it, under a one-line invoice's line and under a
+// two-line invoice's columns, and in the export on the line after the invoice's; under an invoice
+// without one, nothing. With the aging by vendor, the vendor's aging block is followed by one empty
+// export line; with nothing selected, no "Selected:" line.
+TEST_F(AgingWindows, AReasonPrintsUnderItsInvoiceAndNothingUnderOneWithout) {
+  const std::string longPlain = "RSN-LONG-NUMBER-WITHOUT-REASON";   // over 26 characters: two lines
+  const std::string longDisputed = "RSN-LONG-NUMBER-WITH-A-DISPUTE";
+  posted({.number = "RSN-A"});
+  posted({.number = "RSN-B"});
+  posted({.number = longPlain.c_str()});
+  posted({.number = "RSN-C"});
+  posted({.number = "RSN-D", .disputed = "Short shipped"});
+  posted({.number = longDisputed.c_str(), .disputed = "Wrong colour"});
+  posted({.number = "RSN-E"});
+  posted({.vendor = 2, .number = "RSN-Z"});
+  APLimitsRecord f = format();
+  f.ReportTitle = "Reasons";
+  f.RetentionInApprovedAmount = 1;   // "Include Aging by Vendor"
+  f.LimitID = save(f);
+  ReportFilter = std::to_string(f.LimitID);
+  const std::string pdf = (dir_ / "reasons.pdf").string();
+  expectPdf(pdf);
+  PrintAPAgingStandard();
+  const auto words = twk_test::pdfWords(pdf);
+  auto top = [&](const std::string& text) {
+    for (const auto& w : words)
+      if (w.text == text) return w.y0;
+    ADD_FAILURE() << "not printed: " << text;
+    return -1000.0;
+  };
+  const double pitch = top("RSN-B") - top("RSN-A");
+  ASSERT_GT(pitch, 0);
+  struct Below { std::string upper, lower; int lines; };
+  for (const Below& b : {Below{longPlain, "RSN-C", 2}, Below{"RSN-C", "RSN-D", 1}, Below{"RSN-D", "shipped", 1},
+                         Below{"shipped", longDisputed, 1}, Below{longDisputed, "colour", 2}, Below{"colour", "RSN-E", 1}})
+    EXPECT_NEAR(top(b.lower) - top(b.upper), b.lines * pitch, 1) << b.lower << " under " << b.upper;
+  EXPECT_EQ(twk_test::pdfText(pdf).find("Selected:"), std::string::npos);
+
+  const std::string exported = exportOf((dir_ / "reasons.txt").string(), [] { PrintAPAgingStandard(); });
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < exported.size();) {
+    const size_t end = std::min(exported.find("\r\n", at), exported.size());
+    lines.push_back(exported.substr(at, end - at));
+    at = end + 2;
+  }
+  // the line `k` lines after the first one starting with `start`
+  auto after = [&](const std::string& start, size_t k) {
+    for (size_t i = 0; i + k < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0) return lines[i + k];
+    return std::string("(no line)");
+  };
+  EXPECT_EQ(after("RSN-A\t", 1).rfind("RSN-B\t", 0), 0u) << exported;
+  EXPECT_EQ(after(longPlain, 2).rfind("RSN-C\t", 0), 0u) << exported;
+  EXPECT_EQ(after("RSN-D\t", 1), "\t\t\t\t\tShort shipped") << exported;
+  EXPECT_EQ(after(longDisputed, 2), "\t\t\t\t\tWrong colour") << exported;
+  EXPECT_EQ(after(longDisputed, 3).rfind("RSN-E\t", 0), 0u) << exported;
+  // vendor 1's aging block, one empty line, vendor 2's heading
+  EXPECT_EQ(after("(2) Vendor 2", 0).rfind("(2) Vendor 2", 0), 0u) << exported;
+  for (size_t i = 2; i < lines.size(); ++i)
+    if (lines[i].rfind("(2) Vendor 2", 0) == 0) {
+      EXPECT_EQ(lines[i - 1], "") << exported;
+      EXPECT_NE(lines[i - 2].find("\tNet Due:\t"), std::string::npos) << exported;
+    }
+  EXPECT_EQ(exported.find("Selected:"), std::string::npos) << exported;
 }
 
 // A co-payee's payments of several invoices: each row prints its own payment's vendor, invoice and
