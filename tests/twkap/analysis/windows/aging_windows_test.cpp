@@ -229,7 +229,16 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
                         "LONG-INVOICE-NUMBER-0001\r\n\tJ1\t", "\tPaid\tTrade\t", "\tGrand Totals this Report:\t",
                         "\tInsurance Type\t\tCarrier", "Report Parameters:\r\nFormat: By job"});
   // a job section's totals end in three blank lines before the next section's heading
-  expectAll(allText, {"\r\n\r\n\r\n\r\nQuarry Road Builders\r\nPayables Standard Aging Report\r\nJob: J1"});
+  expectAll(allText, {"\r\n\r\n\r\n\r\nQuarry Road Builders\r\nPayables Standard Aging Report\r\nJob: J1",
+                        "\tJob: J1 Totals:\t\tCurrent\t", "\tNon-Job Totals:\t\tCurrent\t"});
+  // the grand totals' page under no job's title
+  {
+    const size_t last = text.rfind('\f', text.size() - 2);
+    ASSERT_NE(last, std::string::npos) << text;
+    const std::string lastPage = text.substr(last);
+    EXPECT_NE(lastPage.find("Grand Totals this Report:"), std::string::npos) << lastPage;
+    EXPECT_EQ(lastPage.find("Harbor Street"), std::string::npos) << lastPage;
+  }
   // with paid invoices in the format, the export's aging blocks carry their paid rows
   expectAll(allText, {"\tPaid Invoices:\t", "\tTotal Paid:\t"});
   // a vendor without insurance: its invoices follow its heading, no insurance heading between them
@@ -309,6 +318,12 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
     expectAll(standardText, {"Payables Standard Aging Report", "SUM-1", "GONE-3", "Format: Monday summary"});
     for (const char* absent : {"Active Vendors Only", "Insurance Type", "Cove Mutual"})
       EXPECT_EQ(standardText.find(absent), std::string::npos) << absent << "\n" << standardText;
+    // what is selected of vendor 1 and of the report, under "Selected:" in the export
+    const std::string exported = exportOf((dir_ / "summary-as-standard.txt").string(), [] { PrintAPAgingStandard(); });
+    EXPECT_NE(exported.find("\r\n(1) Vendor 1"), std::string::npos) << exported;
+    const std::string selected = "\r\n\t\t\t\t\t\t\t\tSelected:\t120.00\r\n";
+    EXPECT_NE(exported.find(selected), std::string::npos) << exported;
+    EXPECT_NE(exported.find(selected), exported.rfind(selected)) << "the vendor's and the report's" << exported;
   }
 
   ReportFilter = std::to_string(f.LimitID);
@@ -1074,25 +1089,25 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
 // and each vendor's first line starts a run of its own.
 TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
   for (int k = 1; k <= 7; ++k) posted({.vendor = 1, .number = ("BAR-" + std::to_string(k)).c_str()});
-  for (int k = 1; k <= 3; ++k) posted({.vendor = 2, .number = ("TWO-" + std::to_string(k)).c_str()});
-  posted({.vendor = 2, .pending = 10000, .number = "TWO-4"});   // selected for payment: vendor 2's and the report's "Selected:"
+  for (int k = 1; k <= 5; ++k) posted({.vendor = 2, .number = ("TWO-" + std::to_string(k)).c_str()});
+  posted({.vendor = 2, .pending = 10000, .number = "TWO-6"});   // selected for payment: vendor 2's and the report's "Selected:"
   // a colour kept with the bars turned off, or the bars on without a colour, shades nothing
   struct Case {
     const char* what;
     uint8_t bars;
     uint32_t color;
-    // vendor 1's heading, its seven lines and its totals, then vendor 2's heading, four lines and
-    // totals, then vendor 2's "Selected:" and the report's (never shaded): S shaded, - plain, ? not
-    // printed
+    // vendor 1's heading, its seven lines and its totals, then vendor 2's heading, six lines and
+    // totals, then vendor 2's "Selected:" (shaded in turn without the aging by vendor) and the
+    // report's (never shaded): S shaded, - plain, ? not printed
     const char* runs;
     uint8_t agingByVendor = 0;
     bool noShading = false;   // the company's shading colour -1: nothing on the page filled
   };
-  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS--SSS---"},
-                        {"bars off, a colour kept", 0, 0xDDFFDD, "-----------------"},
-                        {"bars on, no colour", 1, 0, "-----------------"},
-                        {"bars on, aging by vendor", 1, 0xDDFFDD, "-SSS---S?-SSS-?--", 1},
-                        {"bars off, no shading", 0, 0xDDFFDD, "-----------------", 0, true}};
+  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS--SSS---S-"},
+                        {"bars off, a colour kept", 0, 0xDDFFDD, "-------------------"},
+                        {"bars on, no colour", 1, 0, "-------------------"},
+                        {"bars on, aging by vendor", 1, 0xDDFFDD, "-SSS---S?-SSS---?--", 1},
+                        {"bars off, no shading", 0, 0xDDFFDD, "-------------------", 0, true}};
   const auto shading = ReportShadingColor;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1127,7 +1142,7 @@ TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
     for (int k = 1; k <= 7; ++k) runs += shaded("BAR-" + std::to_string(k));
     runs += shaded("(1) Vendor 1 Totals:");
     runs += shaded("(2) Vendor 2");
-    for (int k = 1; k <= 4; ++k) runs += shaded("TWO-" + std::to_string(k));
+    for (int k = 1; k <= 6; ++k) runs += shaded("TWO-" + std::to_string(k));
     runs += shaded("(2) Vendor 2 Totals:");
     runs += shaded("Selected:");
     runs += shaded("Selected:", 1);
@@ -1509,9 +1524,10 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
 // a figure in another's place shows.
 TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
   // without a job the number reaches over the job column: a long one prints whole on its one line
+  // (posted after another: its reference is not its fiscal period's number)
+  const uint32_t settled = posted({.vendor = 1, .approved = 90000, .due = -70, .number = "PLACE-2"});
   const uint32_t held = posted({.vendor = 1, .approved = 1234567, .due = -45, .retention = 45600, .discount = 7800,
                                 .discountExpires = 10, .number = "PLACE-0001-WITHOUT-ANY-JOB"});
-  const uint32_t settled = posted({.vendor = 1, .approved = 90000, .due = -70, .number = "PLACE-2"});
   paid(settled, 90000, "701", 3);
   auto amount = [](long long c) {
     const std::string t = rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2));
@@ -1586,6 +1602,31 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
     EXPECT_EQ(onRowOf(row, period->x1), std::to_string(line->fp));
     EXPECT_EQ(onRowOf(row, ref->x1), std::to_string(held));
     EXPECT_EQ(onRowOf(row, date->x0, true), rt::clip(rt::format((long long)line->invoiceDate, "@d01")));
+    EXPECT_NE(long(line->fp), long(held)) << "the period and the reference differ, so one in the other's place shows";
+    // its type from the left edge of "Type"; its discount's expiry printed once, under "Expires"
+    const twk_test::PdfWord* typeHead = word("Type");
+    const twk_test::PdfWord* expiresHead = word("Expires");
+    ASSERT_TRUE(typeHead && expiresHead);
+    EXPECT_EQ(onRowOf(row, typeHead->x0, true), line->type);
+    EXPECT_EQ(onRowOf(row, expiresHead->x0, true), line->expiry);
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [&](const twk_test::PdfWord& w) {
+                return w.page == row->page && std::abs(w.y0 - row->y0) < 2 && w.text == line->expiry;
+              }), 1);
+    // the export: the invoice's figures in their columns, and the vendor's totals
+    const std::string exported = exportOf((dir_ / (agingByVendor ? "placed-aging.txt" : "placed.txt")).string(),
+                                          [] { PrintAPAgingStandard(); });
+    EXPECT_NE(exported.find("\r\nPLACE-0001-WITHOUT-ANY-JOB\t\t" + an::exportedDate(line->invoiceDate) + "\t" +
+                            std::to_string(line->fp) + "\t" + an::exported(line->amount) + "\t" + an::exported(line->retainage) +
+                            "\t" + an::exported(line->discount) + "\t"),
+              std::string::npos)
+        << exported;
+    if (!agingByVendor) {
+      EXPECT_NE(exported.find("\r\n" + v.totalText() + "\t\t\t\t" + an::exported(v.amountTotal) + "\t" +
+                              an::exported(v.retentionTotal) + "\t" + an::exported(v.discountTotal) + "\t\tTotal Gross:\t" +
+                              an::exported(v.amountTotal + v.retentionTotal) + "\r\n"),
+                std::string::npos)
+          << exported;
+    }
     if (!agingByVendor) {
       const twk_test::PdfWord* totals = word("Totals:", "1");   // "(1) Vendor 1 Totals:"
       ASSERT_NE(totals, nullptr);
@@ -1623,6 +1664,7 @@ TEST_F(AgingWindows, AReasonPrintsUnderItsInvoiceAndNothingUnderOneWithout) {
   posted({.number = "RSN-D", .disputed = "Short shipped"});
   posted({.number = longDisputed.c_str(), .disputed = "Wrong colour"});
   posted({.number = "RSN-E"});
+  voided(posted({.number = "RSN-V"}));   // its void reason under its payment information
   posted({.vendor = 2, .number = "RSN-Z"});
   APLimitsRecord f = format();
   f.ReportTitle = "Reasons";
@@ -1646,6 +1688,7 @@ TEST_F(AgingWindows, AReasonPrintsUnderItsInvoiceAndNothingUnderOneWithout) {
                          Below{"shipped", longDisputed, 1}, Below{longDisputed, "colour", 2}, Below{"colour", "RSN-E", 1}})
     EXPECT_NEAR(top(b.lower) - top(b.upper), b.lines * pitch, 1) << b.lower << " under " << b.upper;
   EXPECT_EQ(twk_test::pdfText(pdf).find("Selected:"), std::string::npos);
+  EXPECT_NE(twk_test::pdfText(pdf).find("Reason: entered twice"), std::string::npos) << twk_test::pdfText(pdf);
 
   const std::string exported = exportOf((dir_ / "reasons.txt").string(), [] { PrintAPAgingStandard(); });
   std::vector<std::string> lines;
