@@ -34,6 +34,7 @@ struct Inv {
   const char* prepaidBy = nullptr;   // entered as paid by this hand check, dated yesterday
   bool checkVoided = false;          // that check then voided through the check void list
   bool paidDateCleared = false;      // its paid date cleared on the form before it was saved
+  const char* disputed = nullptr;    // the form's "Dispute Reason"
 };
 
 class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
@@ -61,6 +62,7 @@ class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
     e.inv.DiscountExpires = s.discountExpires ? kToday + s.discountExpires : 0;
     e.inv.HoldPayment = s.hold;
     e.inv.HoldReason = s.hold ? "Lien waiver" : "";
+    if (s.disputed) e.inv.DisuptedReason = s.disputed;
     if (s.prepaidBy) {
       e.inv.PrePaid = 1;
       e.inv.CheckNo = s.prepaidBy;

@@ -229,7 +229,16 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
                         "LONG-INVOICE-NUMBER-0001\r\n\tJ1\t", "\tPaid\tTrade\t", "\tGrand Totals this Report:\t",
                         "\tInsurance Type\t\tCarrier", "Report Parameters:\r\nFormat: By job"});
   // a job section's totals end in three blank lines before the next section's heading
-  expectAll(allText, {"\r\n\r\n\r\n\r\nQuarry Road Builders\r\nPayables Standard Aging Report\r\nJob: J1"});
+  expectAll(allText, {"\r\n\r\n\r\n\r\nQuarry Road Builders\r\nPayables Standard Aging Report\r\nJob: J1",
+                        "\tJob: J1 Totals:\t\tCurrent\t", "\tNon-Job Totals:\t\tCurrent\t"});
+  // the grand totals' page under no job's title
+  {
+    const size_t last = text.rfind('\f', text.size() - 2);
+    ASSERT_NE(last, std::string::npos) << text;
+    const std::string lastPage = text.substr(last);
+    EXPECT_NE(lastPage.find("Grand Totals this Report:"), std::string::npos) << lastPage;
+    EXPECT_EQ(lastPage.find("Harbor Street"), std::string::npos) << lastPage;
+  }
   // with paid invoices in the format, the export's aging blocks carry their paid rows
   expectAll(allText, {"\tPaid Invoices:\t", "\tTotal Paid:\t"});
   // a vendor without insurance: its invoices follow its heading, no insurance heading between them
@@ -298,6 +307,24 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   for (const char* absent : {"SUM-1", "SUM-2", "Vendor 3", "(1) Vendor 1"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
   // without "New Page for Each Vendor" and job sections, both vendors and the grand totals share one page
   EXPECT_EQ(text.find('\f'), text.size() - 1) << text;
+  // the standard format of the same choices: it does not skip inactive vendors, so its footer names
+  // no "Active Vendors Only"; and it prints no insurance the format did not ask for
+  {
+    ReportFilter = std::to_string(f.LimitID);
+    const std::string standardPdf = (dir_ / "summary-as-standard.pdf").string();
+    expectPdf(standardPdf);
+    PrintAPAgingStandard();
+    const std::string standardText = twk_test::pdfText(standardPdf);
+    expectAll(standardText, {"Payables Standard Aging Report", "SUM-1", "GONE-3", "Format: Monday summary"});
+    for (const char* absent : {"Active Vendors Only", "Insurance Type", "Cove Mutual"})
+      EXPECT_EQ(standardText.find(absent), std::string::npos) << absent << "\n" << standardText;
+    // what is selected of vendor 1 and of the report, under "Selected:" in the export
+    const std::string exported = exportOf((dir_ / "summary-as-standard.txt").string(), [] { PrintAPAgingStandard(); });
+    EXPECT_NE(exported.find("\r\n(1) Vendor 1"), std::string::npos) << exported;
+    const std::string selected = "\r\n\t\t\t\t\t\t\t\tSelected:\t120.00\r\n";
+    EXPECT_NE(exported.find(selected), std::string::npos) << exported;
+    EXPECT_NE(exported.find(selected), exported.rfind(selected)) << "the vendor's and the report's" << exported;
+  }
 
   ReportFilter = std::to_string(f.LimitID);
   const std::string allText = exportOf((dir_ / "summary.txt").string(), [] { PrintAPAgingSummary(); });
@@ -1058,27 +1085,39 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
 }
 
 // Readability bars without "Include Aging by Vendor": the vendor's heading, its invoice lines and its
-// totals take turns in runs of three, shaded then plain.
+// totals take turns in runs of three, shaded then plain. With it, only the invoice lines take turns,
+// and each vendor's first line starts a run of its own.
 TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
   for (int k = 1; k <= 7; ++k) posted({.vendor = 1, .number = ("BAR-" + std::to_string(k)).c_str()});
+  for (int k = 1; k <= 5; ++k) posted({.vendor = 2, .number = ("TWO-" + std::to_string(k)).c_str()});
+  posted({.vendor = 2, .pending = 10000, .number = "TWO-6"});   // selected for payment: vendor 2's and the report's "Selected:"
   // a colour kept with the bars turned off, or the bars on without a colour, shades nothing
   struct Case {
     const char* what;
     uint8_t bars;
     uint32_t color;
+    // vendor 1's heading, its seven lines and its totals, then vendor 2's heading, six lines and
+    // totals, then vendor 2's "Selected:" (shaded in turn without the aging by vendor) and the
+    // report's (never shaded): S shaded, - plain, ? not printed
     const char* runs;
+    uint8_t agingByVendor = 0;
+    bool noShading = false;   // the company's shading colour -1: nothing on the page filled
   };
-  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS"},
-                        {"bars off, a colour kept", 0, 0xDDFFDD, "---------"},
-                        {"bars on, no colour", 1, 0, "---------"}};
+  const Case cases[] = {{"bars on", 1, 0xDDFFDD, "SSS---SSS--SSS---S-"},
+                        {"bars off, a colour kept", 0, 0xDDFFDD, "-------------------"},
+                        {"bars on, no colour", 1, 0, "-------------------"},
+                        {"bars on, aging by vendor", 1, 0xDDFFDD, "-SSS---S?-SSS---?--", 1},
+                        {"bars off, no shading", 0, 0xDDFFDD, "-------------------", 0, true}};
+  const auto shading = ReportShadingColor;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     APLimitsRecord f = format();
     f.ColorBars = c.bars;
     f.BarColor = c.color;
-    f.RetentionInApprovedAmount = 0;   // "Include Aging by Vendor" off
+    f.RetentionInApprovedAmount = c.agingByVendor;   // "Include Aging by Vendor"
     f.LimitID = save(f);
     ReportFilter = std::to_string(f.LimitID);
+    ReportShadingColor = c.noShading ? -1 : shading;
     std::vector<report::Page> pages;
     report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
       pages.clear();
@@ -1087,10 +1126,12 @@ TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
     expectPdf((dir_ / "bars.pdf").string());
     PrintAPAgingStandard();
     report::setPageObserver(nullptr);
+    ReportShadingColor = shading;
     ASSERT_EQ(pages.size(), 1u);
-    auto shaded = [&](const std::string& text) {
+    // the `nth` text `text` printed
+    auto shaded = [&](const std::string& text, int nth = 0) {
       for (const auto& t : pages[0].records) {
-        if (t.kind != report::RecordKind::Text || rt::clip(t.text) != text) continue;
+        if (t.kind != report::RecordKind::Text || rt::clip(t.text) != text || nth-- > 0) continue;
         for (const auto& b : pages[0].records)
           if (b.kind == report::RecordKind::Box && b.fill != 0xFF000000u && b.y <= t.y && t.y < b.y + b.h) return 'S';
         return '-';
@@ -1100,7 +1141,16 @@ TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
     std::string runs(1, shaded("(1) Vendor 1"));
     for (int k = 1; k <= 7; ++k) runs += shaded("BAR-" + std::to_string(k));
     runs += shaded("(1) Vendor 1 Totals:");
+    runs += shaded("(2) Vendor 2");
+    for (int k = 1; k <= 6; ++k) runs += shaded("TWO-" + std::to_string(k));
+    runs += shaded("(2) Vendor 2 Totals:");
+    runs += shaded("Selected:");
+    runs += shaded("Selected:", 1);
     EXPECT_EQ(runs, c.runs);
+    if (c.noShading) {
+      for (const auto& r : pages[0].records)
+        EXPECT_FALSE(r.kind == report::RecordKind::Box && r.fill != 0xFF000000u) << "a box filled at " << r.x << "," << r.y;
+    }
   }
 }
 
@@ -1267,8 +1317,11 @@ TEST_F(AgingWindows, ADuePresetSetsTheRangeFromTheRunsDayAndIsStored) {
   ReportFilter = std::to_string(f.LimitID);
   PrintAPAgingStandard();
   const std::string text = twk_test::pdfText(pdf);
-  expectAll(text, {"LATE-45"});
+  expectAll(text, {"LATE-45", "Open Invoices:"});
   EXPECT_EQ(text.find("LATE-5"), std::string::npos) << text;
+  // without paid invoices in the format, the printed totals carry no paid row either
+  EXPECT_EQ(text.find("Paid Invoices:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Total Paid:"), std::string::npos) << text;
   const APLimitsRecord s = stored(f.LimitID);
   EXPECT_EQ(s.DateFrom, kToday - 60);
   EXPECT_EQ(s.DateTo, kToday - 31);
@@ -1344,7 +1397,7 @@ TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
     b.Options = "0000000000001";   // switch 12 "0": limited to his jobs; switch 13 "1": with the notice
     ASSERT_EQ(acc.Update(), db::Level::Benign);
   }
-  posted({.job = "J1", .number = "MINE-1"});
+  const uint32_t mine = posted({.job = "J1", .number = "MINE-1"});
   posted({.job = "J2", .number = "THEIRS-2"});
   posted({.number = "NOJOB-3"});
   APLimitsRecord f = format();
@@ -1360,6 +1413,18 @@ TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
   expectAll(text, {"MINE-1", "NOJOB-3", "Jobs managed by Dana Foreman only", "Vendor Totals:", "Open Invoices:",
                    "Paid Invoices:", "Total Paid:"});
   EXPECT_EQ(text.find("THEIRS-2"), std::string::npos) << text;
+
+  // his co-payee report: its footer names him as well
+  pendingPayment(mine, 4000, 0, 0, "7301", kToday - 3, 2);   // made out jointly to vendor 2
+  postHandPayments(kToday - 3);
+  booksAgree("joint check posted");
+  APLimitsRecord co = format();
+  co.ReportFormat = "Co";
+  co.LimitID = save(co);
+  APL = co;
+  drv.answer(1);   // the job cost notice
+  const std::string coText = exportOf((dir_ / "manager-copay.txt").string(), [] { PRINTAPAGINGSERVER(); });
+  expectAll(coText, {"Co-Payee Report", "MINE-1", "Jobs managed by Dana Foreman only"});
 }
 
 // A format saved with Job / Non-Job, a job range, a job test, an invoice type, a vendor type and
@@ -1437,6 +1502,17 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
     expectAll(text, {"Co-Payee Report", "Original Vendor", "JOB-1"});
     EXPECT_EQ(text.find("Job ID"), std::string::npos) << text;
   }
+  // the standard report's page without job cost: no "Job" and no "Retainage" column heading
+  {
+    ReportFilter = std::to_string(f.LimitID);
+    const std::string pdf = (dir_ / "standard-without-jobs.pdf").string();
+    expectPdf(pdf);
+    PrintAPAgingStandard();
+    const std::string text = twk_test::pdfText(pdf);
+    expectAll(text, {"Payables Standard Aging Report", "Invoice Number", "PLAIN-2"});
+    for (const auto& w : twk_test::pdfWords(pdf))
+      for (const char* hidden : {"Job", "Retainage"}) EXPECT_NE(w.text, hidden) << text;
+  }
   twk_test::setCompanyModes(false, true);
 }
 
@@ -1448,9 +1524,10 @@ TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
 // a figure in another's place shows.
 TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
   // without a job the number reaches over the job column: a long one prints whole on its one line
+  // (posted after another: its reference is not its fiscal period's number)
+  const uint32_t settled = posted({.vendor = 1, .approved = 90000, .due = -70, .number = "PLACE-2"});
   const uint32_t held = posted({.vendor = 1, .approved = 1234567, .due = -45, .retention = 45600, .discount = 7800,
                                 .discountExpires = 10, .number = "PLACE-0001-WITHOUT-ANY-JOB"});
-  const uint32_t settled = posted({.vendor = 1, .approved = 90000, .due = -70, .number = "PLACE-2"});
   paid(settled, 90000, "701", 3);
   auto amount = [](long long c) {
     const std::string t = rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2));
@@ -1525,6 +1602,31 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
     EXPECT_EQ(onRowOf(row, period->x1), std::to_string(line->fp));
     EXPECT_EQ(onRowOf(row, ref->x1), std::to_string(held));
     EXPECT_EQ(onRowOf(row, date->x0, true), rt::clip(rt::format((long long)line->invoiceDate, "@d01")));
+    EXPECT_NE(long(line->fp), long(held)) << "the period and the reference differ, so one in the other's place shows";
+    // its type from the left edge of "Type"; its discount's expiry printed once, under "Expires"
+    const twk_test::PdfWord* typeHead = word("Type");
+    const twk_test::PdfWord* expiresHead = word("Expires");
+    ASSERT_TRUE(typeHead && expiresHead);
+    EXPECT_EQ(onRowOf(row, typeHead->x0, true), line->type);
+    EXPECT_EQ(onRowOf(row, expiresHead->x0, true), line->expiry);
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [&](const twk_test::PdfWord& w) {
+                return w.page == row->page && std::abs(w.y0 - row->y0) < 2 && w.text == line->expiry;
+              }), 1);
+    // the export: the invoice's figures in their columns, and the vendor's totals
+    const std::string exported = exportOf((dir_ / (agingByVendor ? "placed-aging.txt" : "placed.txt")).string(),
+                                          [] { PrintAPAgingStandard(); });
+    EXPECT_NE(exported.find("\r\nPLACE-0001-WITHOUT-ANY-JOB\t\t" + an::exportedDate(line->invoiceDate) + "\t" +
+                            std::to_string(line->fp) + "\t" + an::exported(line->amount) + "\t" + an::exported(line->retainage) +
+                            "\t" + an::exported(line->discount) + "\t"),
+              std::string::npos)
+        << exported;
+    if (!agingByVendor) {
+      EXPECT_NE(exported.find("\r\n" + v.totalText() + "\t\t\t\t" + an::exported(v.amountTotal) + "\t" +
+                              an::exported(v.retentionTotal) + "\t" + an::exported(v.discountTotal) + "\t\tTotal Gross:\t" +
+                              an::exported(v.amountTotal + v.retentionTotal) + "\r\n"),
+                std::string::npos)
+          << exported;
+    }
     if (!agingByVendor) {
       const twk_test::PdfWord* totals = word("Totals:", "1");   // "(1) Vendor 1 Totals:"
       ASSERT_NE(totals, nullptr);
@@ -1546,6 +1648,74 @@ TEST_F(AgingWindows, OnTheStandardPageEachFigureStandsUnderItsHeading) {
     EXPECT_EQ(beside(word("Paid:", "Total")), amount(v.group.totalPaid));
     EXPECT_NE(v.group.totalPaid, v.group.netDue);
   }
+}
+
+// An invoice's reason prints on the line under it, under a one-line invoice's line and under a
+// two-line invoice's columns, and in the export on the line after the invoice's; under an invoice
+// without one, nothing. With the aging by vendor, the vendor's aging block is followed by one empty
+// export line; with nothing selected, no "Selected:" line.
+TEST_F(AgingWindows, AReasonPrintsUnderItsInvoiceAndNothingUnderOneWithout) {
+  const std::string longPlain = "RSN-LONG-NUMBER-WITHOUT-REASON";   // over 26 characters: two lines
+  const std::string longDisputed = "RSN-LONG-NUMBER-WITH-A-DISPUTE";
+  posted({.number = "RSN-A"});
+  posted({.number = "RSN-B"});
+  posted({.number = longPlain.c_str()});
+  posted({.number = "RSN-C"});
+  posted({.number = "RSN-D", .disputed = "Short shipped"});
+  posted({.number = longDisputed.c_str(), .disputed = "Wrong colour"});
+  posted({.number = "RSN-E"});
+  voided(posted({.number = "RSN-V"}));   // its void reason under its payment information
+  posted({.vendor = 2, .number = "RSN-Z"});
+  APLimitsRecord f = format();
+  f.ReportTitle = "Reasons";
+  f.RetentionInApprovedAmount = 1;   // "Include Aging by Vendor"
+  f.LimitID = save(f);
+  ReportFilter = std::to_string(f.LimitID);
+  const std::string pdf = (dir_ / "reasons.pdf").string();
+  expectPdf(pdf);
+  PrintAPAgingStandard();
+  const auto words = twk_test::pdfWords(pdf);
+  auto top = [&](const std::string& text) {
+    for (const auto& w : words)
+      if (w.text == text) return w.y0;
+    ADD_FAILURE() << "not printed: " << text;
+    return -1000.0;
+  };
+  const double pitch = top("RSN-B") - top("RSN-A");
+  ASSERT_GT(pitch, 0);
+  struct Below { std::string upper, lower; int lines; };
+  for (const Below& b : {Below{longPlain, "RSN-C", 2}, Below{"RSN-C", "RSN-D", 1}, Below{"RSN-D", "shipped", 1},
+                         Below{"shipped", longDisputed, 1}, Below{longDisputed, "colour", 2}, Below{"colour", "RSN-E", 1}})
+    EXPECT_NEAR(top(b.lower) - top(b.upper), b.lines * pitch, 1) << b.lower << " under " << b.upper;
+  EXPECT_EQ(twk_test::pdfText(pdf).find("Selected:"), std::string::npos);
+  EXPECT_NE(twk_test::pdfText(pdf).find("Reason: entered twice"), std::string::npos) << twk_test::pdfText(pdf);
+
+  const std::string exported = exportOf((dir_ / "reasons.txt").string(), [] { PrintAPAgingStandard(); });
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < exported.size();) {
+    const size_t end = std::min(exported.find("\r\n", at), exported.size());
+    lines.push_back(exported.substr(at, end - at));
+    at = end + 2;
+  }
+  // the line `k` lines after the first one starting with `start`
+  auto after = [&](const std::string& start, size_t k) {
+    for (size_t i = 0; i + k < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0) return lines[i + k];
+    return std::string("(no line)");
+  };
+  EXPECT_EQ(after("RSN-A\t", 1).rfind("RSN-B\t", 0), 0u) << exported;
+  EXPECT_EQ(after(longPlain, 2).rfind("RSN-C\t", 0), 0u) << exported;
+  EXPECT_EQ(after("RSN-D\t", 1), "\t\t\t\t\tShort shipped") << exported;
+  EXPECT_EQ(after(longDisputed, 2), "\t\t\t\t\tWrong colour") << exported;
+  EXPECT_EQ(after(longDisputed, 3).rfind("RSN-E\t", 0), 0u) << exported;
+  // vendor 1's aging block, one empty line, vendor 2's heading
+  EXPECT_EQ(after("(2) Vendor 2", 0).rfind("(2) Vendor 2", 0), 0u) << exported;
+  for (size_t i = 2; i < lines.size(); ++i)
+    if (lines[i].rfind("(2) Vendor 2", 0) == 0) {
+      EXPECT_EQ(lines[i - 1], "") << exported;
+      EXPECT_NE(lines[i - 2].find("\tNet Due:\t"), std::string::npos) << exported;
+    }
+  EXPECT_EQ(exported.find("Selected:"), std::string::npos) << exported;
 }
 
 // A co-payee's payments of several invoices: each row prints its own payment's vendor, invoice and
@@ -1580,10 +1750,20 @@ TEST_F(AgingWindows, EachCoPayeeRowPrintsItsOwnPayment) {
     const std::string line = lineOf(r.check);
     for (const char* want : {r.vendor, r.invoice, r.amount}) EXPECT_NE(line.find(want), std::string::npos) << want << "\n" << line;
   }
+  // run by its name with no job manager, an employee another window read still in the employee
+  // buffer: the footer names no manager
+  PREmpRecord e;
+  e.EmployeeID = 42;
+  e.Name = "Dana Foreman";
+  put("PREmp", e);
+  PRE.EmployeeID = 42;
+  ASSERT_EQ(Access_PREmp.TryFetch(PREmpRecord::KeyEmployeeID), db::Level::Benign);
+  ASSERT_EQ(an::Aging().jobManager, 0u);
   ReportFilter = std::to_string(f.LimitID);
   const std::string exported = exportOf((dir_ / "rows.txt").string(), [] { PrintAPCoPay(); });
   expectAll(exported, {"\t(1) Vendor 1\t\tJT-A\t", "\t8001\t", "\t150.00\r\n", "\t(2) Vendor 2\t\tJT-B\t", "\t8002\t",
-                       "\t250.00\r\n", "Vendor Total:\t400.00"});
+                       "\t250.00\r\n", "Vendor Total:\t400.00", "Report Parameters:"});
+  EXPECT_EQ(exported.find("Jobs managed by"), std::string::npos) << exported;
 }
 
 }  // namespace
