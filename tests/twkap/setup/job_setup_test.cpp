@@ -63,14 +63,20 @@ TEST_F(JobSetup, CostCodesHaveTheCompanysLengthAndACostType) {
       {"0100L", "The cost code \"0100L\" is not 5 digits and a cost-type letter"},
       {"010000L", "The cost code \"010000L\" is not 5 digits"},
       {"01A00L", "The cost code \"01A00L\" is not 5 digits"},
+      {"A1000L", "The cost code \"A1000L\" is not 5 digits"},
       {"01000X", "The cost code \"01000X\" is not 5 digits"},
       {"01000m", ""},
+      {"06000e", ""},
+      {"07000G", ""},
+      {"08000B", ""},
       {"01000M", "Cost code 01000M is already on file."},
   };
   for (const auto& c : cases) {
     const std::string got = addCode(c.typed);
     EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << c.typed << ": " << got;
   }
+  EXPECT_EQ(addCode("09000L", " "), "Please enter the description of cost code 09000L.");
+  EXPECT_FALSE(costCodeOnFile("09000L"));
   EXPECT_TRUE(costCodeOnFile("01000M"));
   EXPECT_EQ(su::costTypeName(su::costTypeOf("01000M")), "Material");
 }
@@ -91,6 +97,28 @@ TEST_F(JobSetup, JobIdsHaveTheCompanysLengthAndANamedCustomerMustBeOnFile) {
   ASSERT_TRUE(readJob("J1001", stored));
   EXPECT_EQ(stored.CurrentContract.value(), rt::Decimal(1'850'000)) << "the current contract starts as the original";
   EXPECT_EQ(addJob("J1001"), "Job J1001 is already on file.");
+  // a sales tax rate from 0 to 100 percent, contract amounts from zero
+  const struct {
+    const char* id;
+    long long taxRate, original, current;
+    const char* refusal;
+  } terms[] = {
+      {"J3001", 101, 0, 0, "A sales tax rate is from 0 to 100 percent."},
+      {"J3002", -1, 0, 0, "A sales tax rate is from 0 to 100 percent."},
+      {"J3003", 0, -5, 5, "A contract amount cannot be below zero."},
+      {"J3004", 0, 5, -5, "A contract amount cannot be below zero."},
+      {"J3005", 100, 5, 5, ""},
+  };
+  for (const auto& t : terms) {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    b.JobID = t.id;
+    b.JobName = "Depot";
+    b.APTaxRate = rt::Decimal(t.taxRate);
+    b.OriginalContract = rt::Decimal(t.original);
+    b.CurrentContract = rt::Decimal(t.current);
+    EXPECT_EQ(su::saveJob(b, true), t.refusal) << t.id;
+    EXPECT_EQ(jobOnFile(t.id), !*t.refusal) << t.id;
+  }
   // the day a job is made and its current contract, as added and as kept when it is changed
   const struct {
     const char* id;
@@ -130,6 +158,29 @@ TEST_F(JobSetup, ABudgetLineIsFoundAsInvoiceEntryFindsIt) {
   EXPECT_EQ(addLine("J1001", "01000L", 100, [](JCCostRecord& l) { l.VendorNo = 3; }),
             "Only a subcontract cost code (type S) names a subcontractor, a contract and its retention.");
   EXPECT_EQ(addLine("J1001", "05000S", 420'000, [](JCCostRecord& l) { l.VendorNo = 3; }), "Vendor 3 is not on file.");
+  // what a budget line holds, and the lines refused for it
+  const struct {
+    const char* code;
+    std::function<void(JCCostRecord&)> more;
+    const char* refusal;
+  } refused[] = {
+      {" ", {}, "Please enter the cost code of the budget line."},
+      {"01000L", [](JCCostRecord& l) { l.Description = " "; }, "Please enter the description of budget line 01000L."},
+      {"01000L", [](JCCostRecord& l) { l.OriginalBudget = rt::Decimal(-1); }, "A budget cannot be below zero."},
+      {"01000L", [](JCCostRecord& l) { l.OriginalContract = rt::Decimal(5); },
+       "Only a subcontract cost code (type S) names a subcontractor, a contract and its retention."},
+      {"01000L", [](JCCostRecord& l) { l.RetentionRate = rt::Decimal(5); },
+       "Only a subcontract cost code (type S) names a subcontractor, a contract and its retention."},
+      {"01000L", [](JCCostRecord& l) { l.ContractDate = rt::date(2, 1, 2026); },
+       "Only a subcontract cost code (type S) names a subcontractor, a contract and its retention."},
+      {"05000S", [](JCCostRecord& l) { l.RetentionRate = rt::Decimal(101); }, "A retention rate is from 0 to 100 percent."},
+      {"05000S", [](JCCostRecord& l) { l.RetentionRate = rt::Decimal(-1); }, "A retention rate is from 0 to 100 percent."},
+      {"05000S", [](JCCostRecord& l) { l.OriginalContract = rt::Decimal(-1); }, "A contract amount cannot be below zero."},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(addLine("J1001", r.code, 100, r.more), r.refusal) << r.refusal;
+  }
+  EXPECT_TRUE(all<JCCostRecord>("JCCost").empty());
   twk_test::CompanyBuilder b;
   ASSERT_TRUE(b.saveVendor(3, [](APVendorRecord& v) { v.VendorName = "Summit Steel Erectors"; }));
   ASSERT_EQ(addLine("J1001", "05000S", 420'000, [](JCCostRecord& l) {
@@ -213,6 +264,14 @@ TEST_F(JobSetup, ChangeOrderLinesMoveTheirBudgetLinesBudget) {
   ASSERT_EQ(su::saveBudgetLine(b, false), "");
   EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(90'300));
   EXPECT_EQ(line("J1001", "01000L").CurrentUnitBudget.value(), rt::Decimal(112)) << "its units and the change orders' units";
+  // a line of no budget and no units leaves the budget line as it is: the form holding it still saves
+  db::Buffer<JCCODRecord> none("JCCOD");
+  none.COID = order.COID;
+  none.CostCode = "01000L";
+  ASSERT_EQ(su::saveChangeOrderLine(none, true), "");
+  b.Description = "General conditions";
+  EXPECT_EQ(su::saveBudgetLine(b, false), "");
+  EXPECT_EQ(rt::clip(line("J1001", "01000L").Description.str()), "General conditions");
   EXPECT_EQ(su::removeBudgetLine(b), "Budget line 01000L of job J1001 cannot be deleted: a change order of the job adds to it.");
   // the change order goes with its lines, their budgets taken back
   ASSERT_EQ(su::removeChangeOrder(order), "");
@@ -465,6 +524,15 @@ TEST_F(JobSetup, ARecordInUseIsNotDeletedAndTheMessageNamesTheUse) {
   ASSERT_TRUE(fetch(job, JCHeaderRecord::KeyJobID));
   EXPECT_EQ(su::removeJob(job), "");
   EXPECT_FALSE(jobOnFile("J1002"));
+  // a cost code longer than a budget line's code field: the line keeps it whole as its entry mask,
+  // and so keeps it from being deleted
+  CostCodeLen = 10;
+  ASSERT_EQ(addCode("0100000000L", "Long labor"), "");
+  ASSERT_EQ(addLine("J1001", "0100000000L", 700, [](JCCostRecord& l) { l.EntryMask = "0100000000L"; }), "");
+  code.CostCode = "0100000000L";
+  ASSERT_TRUE(fetch(code, JCCodeRecord::KeyCostCode));
+  EXPECT_EQ(su::removeCostCode(code), "Cost code 0100000000L cannot be deleted: job J1001 has a budget line of it.");
+  EXPECT_TRUE(costCodeOnFile("0100000000L"));
 }
 
 }  // namespace

@@ -240,6 +240,22 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
   ASSERT_TRUE(readPeriodInto(2, p));
   EXPECT_EQ(su::removePeriod(p), "") << "last year's period holds nothing";
   EXPECT_EQ(periodsOnFile().size(), 1u);
+  // what is not a date of the period holding postings is still changed: its label, its status
+  const struct {
+    const char* label;
+    const char* status;
+  } changes[] = {{"JUN26", "C"}, {"2026", "o"}};
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(readPeriodInto(1, p));
+    p.Label = c.label;
+    p.Status = c.status;
+    EXPECT_EQ(su::savePeriod(p, false), "");
+    ASSERT_TRUE(readPeriod(1, now));
+    EXPECT_EQ(rt::clip(now.Label.str()), c.label);
+    EXPECT_EQ(now.Status.str(), rt::upper(c.status));
+    EXPECT_EQ(now.EndDate, rt::date(12, 31, 2026));
+  }
 }
 
 TEST_F(LedgerSetup, AnAccountChangedByAnotherStationMeanwhileIsNotOverwritten) {
