@@ -763,6 +763,7 @@ TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 100)});
   change<POMasterRecord>("POMaster", [&](const POMasterRecord& h) { return h.POID == id; }, [](POMasterRecord& h) {
     h.DefaultJob = "1002";
+    h.Taxable = 0;
     h.DeliverAfterDate = rt::date(4, 1, 2025);
     h.DeliveryDate = rt::date(4, 15, 2025);
     h.DeadlineDate = rt::date(4, 30, 2025);
@@ -779,6 +780,7 @@ TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
   EXPECT_EQ(lines[0].JobID.str(), "1002") << "a line without a job takes the PO's default job";
   EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("100"));
   EXPECT_EQ(lines[1].TextFlag, 1);
+  EXPECT_EQ(lines[0].Taxable, 0) << "a line is taxed as its PO is";
   // every line, a text line too, takes the PO's three dates, each into its own field
   for (const auto& l : lines) {
     EXPECT_EQ(l.DeliverAfterDate, rt::date(4, 1, 2025));
