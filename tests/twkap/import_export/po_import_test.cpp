@@ -419,6 +419,12 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
         "2: Quantity Ordered: \"123456789012\" is too large (11 digits before the point at most)."}},
       {"a text flag other than 0 or 1", 1, "C", oneFile, "H,7,P1,,0,0,0\nD,2,Pipe,1,1,1,G,5200,,,\n", "",
        {"1: A line of this purchase order is refused (line 2)", "2: Text Flag is not 0 or 1: 2"}},
+      {"a line's date of the calendar's last year", 1, "C", "R100VI00PN00####R200DE00AM00AC00D200", "H,7,P1\nD,Pipe,5,5200,12/31/9999\n", "",
+       {"1: A line of this purchase order is refused (line 2)",
+        "2: Delivery Date: 12/31/9999 is in the calendar's last year, where no fiscal period, payment or aging can follow it; "
+        "correct the date in the file."}},
+      {"a POID column of a one-file line is not read: the line belongs to the header above it", 1, "C",
+       "R100VI00PN00####R200PO00DE00AM00AC00", "H,7,P1\nD,9,Pipe,5,5200\n", "", {}},
       {"missing vendor", 1, "C", oneFile, "H,0,P1,01/02/2025,0,0,0\n", "", {"1: Missing Vendor ID"}},
       {"an external vendor id not on file", 1, "C", "R100EV00PN00####R200TF00DE00", "H,NOPE,P1\n", "", {"1: Vendor ID: NOPE"}},
       {"a date of the calendar's last year", 1, "C", oneFile, "H,7,P1,12/31/9999,0,0,0\n", "",
@@ -755,7 +761,13 @@ TEST_F(POImport, PreparersJoinTheirDropListOnce) {
 
 TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 100)});
-  change<POMasterRecord>("POMaster", [&](const POMasterRecord& h) { return h.POID == id; }, [](POMasterRecord& h) { h.DefaultJob = "1002"; });
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& h) { return h.POID == id; }, [](POMasterRecord& h) {
+    h.DefaultJob = "1002";
+    h.Taxable = 0;
+    h.DeliverAfterDate = rt::date(4, 1, 2025);
+    h.DeliveryDate = rt::date(4, 15, 2025);
+    h.DeadlineDate = rt::date(4, 30, 2025);
+  });
   POMasterRecord head;
   ASSERT_TRUE(po::readPO(id, head));
   const std::string f = file("lines.csv", "010100L,Formwork,2,50,\n,,,,Call before delivery\n999999,Bad,1,1,\n");
@@ -768,6 +780,13 @@ TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
   EXPECT_EQ(lines[0].JobID.str(), "1002") << "a line without a job takes the PO's default job";
   EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("100"));
   EXPECT_EQ(lines[1].TextFlag, 1);
+  EXPECT_EQ(lines[0].Taxable, 0) << "a line is taxed as its PO is";
+  // every line, a text line too, takes the PO's three dates, each into its own field
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.DeliverAfterDate, rt::date(4, 1, 2025));
+    EXPECT_EQ(l.DeliveryDate, rt::date(4, 15, 2025));
+    EXPECT_EQ(l.DeadlineDate, rt::date(4, 30, 2025));
+  }
   // saved with the PO as its form saves it, the lines commit their cost
   auto all = po::linesOf(id);
   const auto opened = all;
