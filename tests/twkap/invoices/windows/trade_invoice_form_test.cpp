@@ -708,18 +708,24 @@ TEST_F(TradeForm, TheRemitToWindowTakesTheHighlightedAddress) {
     uint32_t remitTo;   // the invoice's as it opens
     const char* radio;  // pressed in the window ("" none)
     int row;            // selected in the list (0 none)
+    const char* update; // "?Insert" or "?Change" pressed next, the address form saved ("" none)
     const char* button;
     uint32_t saved;
   } cases[] = {
-      {42, "", 0, "?OK", 42},
-      {40, "", 0, "?OK", 40},
-      {40, "", 2, "?OK", 42},
-      {42, "?RemitType:D", 0, "?OK", 0},
-      {0, "?RemitType:O", 1, "?OK", 40},
-      {42, "", 1, "?Cancel", 42},
+      {42, "", 0, "", "?OK", 42},
+      {40, "", 0, "", "?OK", 40},
+      {40, "", 2, "", "?OK", 42},
+      {42, "?RemitType:D", 0, "", "?OK", 0},
+      {0, "?RemitType:O", 1, "", "?OK", 40},
+      {42, "", 1, "", "?Cancel", 42},
+      // the address changed, or the one added, is highlighted when the form closes
+      {40, "", 2, "?Change", "?OK", 42},
+      {40, "", 0, "?Insert", "?OK", 43},
   };
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                         [](UserFileRecord& u) { u.ChangeVendors = 1; });   // the addresses may be changed
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.remitTo) + " " + c.radio + " " + std::to_string(c.row) + " " + c.button);
+    SCOPED_TRACE(std::to_string(c.remitTo) + " " + c.radio + " " + std::to_string(c.row) + " " + c.update + " " + c.button);
     change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
                          [&](APInvBRecord& i) { i.RemitTo = c.remitTo; });
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
@@ -727,6 +733,23 @@ TEST_F(TradeForm, TheRemitToWindowTakesTheHighlightedAddress) {
         EXPECT_FALSE(r.hidden("?OK"));
         if (*c.radio) r.press(c.radio);
         if (c.row) r.select("?List", c.row);
+        if (std::string(c.update) == "?Change") {
+          drv.onOpen("Changing a Remit To Address", [&](ui::Screen& a) {
+            EXPECT_EQ(a.text("?ARS:Name"), "Acme West") << "the address highlighted";
+            a.type("?ARS:Address1", "PO Box 7");
+            a.press("?OK");
+          });
+        } else if (*c.update) {
+          drv.onOpen("Adding a Remit To Address", [](ui::Screen& a) {
+            a.type("?ARS:Name", "Acme North");
+            a.type("?ARS:Address1", "PO Box 5");
+            a.press("?OK");
+          });
+        }
+        if (*c.update) {
+          r.press(c.update);
+          EXPECT_EQ(drv.pendingHandlers(), 0) << "the address form opened";
+        }
         r.press(c.button);
       });
       f.press("?REMITTO");
