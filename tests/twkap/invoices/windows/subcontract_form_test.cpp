@@ -801,6 +801,10 @@ TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
     f.type("?APIB:CostCode", "10");
     f.press("?PayHand");
     EXPECT_FALSE(f.hidden("?PRINTCHECK"));
+    ASSERT_EQ(f.text("?APIB:CheckingAccount"), "");
+    f.press("?CALLLOOKUP:CHECKNO");   // no account yet: no number to offer
+    EXPECT_FALSE(showed("Assign Next Available Check Number?"));
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "");
     f.type("?APIB:CheckingAccount", "1000");
     EXPECT_EQ(f.text("?LOC:AccountDesc"), "Operating");
     drv.answer(1);   // assign the next check number
