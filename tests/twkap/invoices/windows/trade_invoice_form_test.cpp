@@ -625,6 +625,14 @@ TEST_F(TradeForm, TheLinesListKeepsTheUsersColumnWidths) {
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
+  // widths kept for fewer columns than the list has: the columns beyond keep their own
+  invoices::saveListFormat("UpdateAPInv", "30,40");
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    EXPECT_EQ(f.browse("?LineList").columnWidth(2), 40);
+    EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
   PreserveWindowLocations = 0;
 }
 
