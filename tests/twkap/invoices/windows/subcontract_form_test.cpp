@@ -801,6 +801,10 @@ TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
     f.type("?APIB:CostCode", "10");
     f.press("?PayHand");
     EXPECT_FALSE(f.hidden("?PRINTCHECK"));
+    ASSERT_EQ(f.text("?APIB:CheckingAccount"), "");
+    f.press("?CALLLOOKUP:CHECKNO");   // no account yet: no number to offer
+    EXPECT_FALSE(showed("Assign Next Available Check Number?"));
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "");
     f.type("?APIB:CheckingAccount", "1000");
     EXPECT_EQ(f.text("?LOC:AccountDesc"), "Operating");
     drv.answer(1);   // assign the next check number
@@ -1446,6 +1450,12 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
   inactive.JobName = "Depot";
   inactive.Active = 0;
   put("JCHeader", inactive);
+  NotesRecord note;   // job 100's important note
+  note.RecordID = 1;
+  note.JobID = "100";
+  note.RemindType = 9;
+  note.Heading = "Site access";
+  put("Notes", note);
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     drv.answer(1);
     f.type("?APIB:JobID", "200");
@@ -1459,7 +1469,10 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
     drv.answer("&Yes");
     f.type("?APIB:JobID", "300");
     EXPECT_EQ(f.text("?APIB:JobID"), "300");
+    EXPECT_FALSE(showed("Important Job Note")) << "the notes are job 100's";
+    drv.answer(1);   // "Important Job Note"
     f.type("?APIB:JobID", "100");
+    EXPECT_TRUE(showed("Important Job Note"));
     f.type("?APIB:CostCode", "10");
     EXPECT_EQ(f.text("?APIB:VendorID"), "7");
     f.type("?APIB:CostCode", "20");
@@ -2252,6 +2265,11 @@ TEST_F(SubcontractForm, ANumberPostedAndInABatchIsAskedAboutTwiceUnlessChangedAt
 // names the proof reference it is stored under, and OK saves that same record.
 TEST_F(SubcontractForm, ARefusedInstantCheckLeavesTheFormOnTheStoredInvoice) {
   checkingAccount("1000", "Operating", 1001);
+  JCCostRecord steel = costLine("100", "20", "S", "Steel");   // another contract of the subcontractor
+  steel.OriginalContract = dec("300");
+  steel.CurrentBudget = dec("300");
+  steel.VendorNo = 7;
+  put("JCCost", steel);
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
   instantChecksAllowed();
   checks_test::StandInLayout standIn("PrintAP9020", [](const checks::CheckLayoutCall&) {
@@ -2272,6 +2290,11 @@ TEST_F(SubcontractForm, ARefusedInstantCheckLeavesTheFormOnTheStoredInvoice) {
     f.press("?PRINTCHECK");
     EXPECT_TRUE(showed("Print Check?"));
     header = f.text("?HeaderGroup");
+    // the stored invoice's contract figures stay as they were stored: a cost code taken now reloads none
+    const std::string contract = f.text("?OriginalContract");
+    f.type("?APIB:CostCode", "20");
+    EXPECT_EQ(f.text("?OriginalContract"), contract);
+    f.type("?APIB:CostCode", "10");
     f.press("?OK");
   });
   openOn(0, ui::InsertRecord);

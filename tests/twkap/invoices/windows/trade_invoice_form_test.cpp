@@ -590,6 +590,9 @@ TEST_F(TradeForm, DatesArePickedFromTheirCalendars) {
     drv.answerDate(0);   // cancelled: the date stays
     f.press("?POPCALENDAR:2");
     EXPECT_EQ(f.text("?APIB:DueDate"), shown(rt::date(4, 20, 2026)));
+    drv.answerDate(0);   // the invoice date's calendar cancelled: its terms are not applied again
+    f.press("?POPCALENDAR");
+    EXPECT_EQ(f.text("?APIB:DueDate"), shown(rt::date(4, 20, 2026)));
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
@@ -603,17 +606,29 @@ TEST_F(TradeForm, TheLinesListKeepsTheUsersColumnWidths) {
   });
   openOn(5, ui::ChangeRecord);
   PreserveWindowLocations = 1;
-  int designed = 0;
+  int designed = 0, last = 0, lastDesigned = 0;
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?RESETLIST"));
     designed = f.browse("?LineList").columnWidth(3);
     f.browse("?LineList").setColumnWidth(3, designed + 30);
+    last = int(f.browse("?LineList").columns().size());   // the last column's width is kept too
+    lastDesigned = f.browse("?LineList").columnWidth(last);
+    f.browse("?LineList").setColumnWidth(last, lastDesigned + 20);
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed + 30);
+    EXPECT_EQ(f.browse("?LineList").columnWidth(last), lastDesigned + 20);
     f.press("?RESETLIST");
+    EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  // widths kept for fewer columns than the list has: the columns beyond keep their own
+  invoices::saveListFormat("UpdateAPInv", "30,40");
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    EXPECT_EQ(f.browse("?LineList").columnWidth(2), 40);
     EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed);
     f.press("?Cancel");
   });
@@ -697,6 +712,29 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
 // invoice's. Opened from an invoice viewed, it offers no changes: no OK, and Insert adds nothing;
 // opened to change, Insert opens the address form.
 TEST_F(TradeForm, TheRemitToWindowTakesTheHighlightedAddress) {
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                         [](UserFileRecord& u) { u.ChangeVendors = 1; });   // the addresses may be changed
+  // a vendor with no other address yet: Change and Delete have none to act on, Add opens the address form
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      r.press("?RemitType:O");
+      const size_t opened = drv.opened().size();
+      r.press("?Change");
+      r.press("?Delete");
+      EXPECT_EQ(drv.opened().size(), opened) << "no address form opened";
+      drv.onOpen("Adding a Remit To Address", [](ui::Screen& a) { a.press("?Cancel"); });
+      r.press("?Insert");
+      EXPECT_EQ(drv.pendingHandlers(), 0) << "the address form opened";
+      drv.answer(1);   // OK with no address chosen is refused
+      r.press("?OK");
+      EXPECT_TRUE(showed("Remit To Location"));
+      ASSERT_TRUE(r.open());
+      r.press("?Cancel");
+    });
+    f.press("?REMITTO");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
   for (uint32_t id : {40u, 42u}) {
     ARShipToRecord a;
     a.VendorID = 7;
@@ -708,18 +746,22 @@ TEST_F(TradeForm, TheRemitToWindowTakesTheHighlightedAddress) {
     uint32_t remitTo;   // the invoice's as it opens
     const char* radio;  // pressed in the window ("" none)
     int row;            // selected in the list (0 none)
+    const char* update; // "?Insert" or "?Change" pressed next, the address form saved ("" none)
     const char* button;
     uint32_t saved;
   } cases[] = {
-      {42, "", 0, "?OK", 42},
-      {40, "", 0, "?OK", 40},
-      {40, "", 2, "?OK", 42},
-      {42, "?RemitType:D", 0, "?OK", 0},
-      {0, "?RemitType:O", 1, "?OK", 40},
-      {42, "", 1, "?Cancel", 42},
+      {42, "", 0, "", "?OK", 42},
+      {40, "", 0, "", "?OK", 40},
+      {40, "", 2, "", "?OK", 42},
+      {42, "?RemitType:D", 0, "", "?OK", 0},
+      {0, "?RemitType:O", 1, "", "?OK", 40},
+      {42, "", 1, "", "?Cancel", 42},
+      // the address changed, or the one added, is highlighted when the form closes
+      {40, "", 2, "?Change", "?OK", 42},
+      {40, "", 0, "?Insert", "?OK", 43},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.remitTo) + " " + c.radio + " " + std::to_string(c.row) + " " + c.button);
+    SCOPED_TRACE(std::to_string(c.remitTo) + " " + c.radio + " " + std::to_string(c.row) + " " + c.update + " " + c.button);
     change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
                          [&](APInvBRecord& i) { i.RemitTo = c.remitTo; });
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
@@ -727,6 +769,23 @@ TEST_F(TradeForm, TheRemitToWindowTakesTheHighlightedAddress) {
         EXPECT_FALSE(r.hidden("?OK"));
         if (*c.radio) r.press(c.radio);
         if (c.row) r.select("?List", c.row);
+        if (std::string(c.update) == "?Change") {
+          drv.onOpen("Changing a Remit To Address", [&](ui::Screen& a) {
+            EXPECT_EQ(a.text("?ARS:Name"), "Acme West") << "the address highlighted";
+            a.type("?ARS:Address1", "PO Box 7");
+            a.press("?OK");
+          });
+        } else if (*c.update) {
+          drv.onOpen("Adding a Remit To Address", [](ui::Screen& a) {
+            a.type("?ARS:Name", "Acme North");
+            a.type("?ARS:Address1", "PO Box 5");
+            a.press("?OK");
+          });
+        }
+        if (*c.update) {
+          r.press(c.update);
+          EXPECT_EQ(drv.pendingHandlers(), 0) << "the address form opened";
+        }
         r.press(c.button);
       });
       f.press("?REMITTO");
@@ -745,6 +804,21 @@ TEST_F(TradeForm, TheRemitToWindowTakesTheHighlightedAddress) {
     f.press("?Cancel");
   });
   openOn(5, ui::ViewRecord);
+  // an address gone from the file since the list was read is not changed: no address form opens
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      change<ARShipToRecord>("ARShipTo", [](const ARShipToRecord& a) { return a.RecordID == 42; },
+                             [](ARShipToRecord& a) { a.RecordID = 142; });
+      r.select("?List", 2);
+      const size_t opened = drv.opened().size();
+      r.press("?Change");
+      EXPECT_EQ(drv.opened().size(), opened) << "no address form opened";
+      r.press("?Cancel");
+    });
+    f.press("?REMITTO");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
   // opened to change, its Add opens the address form
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     drv.onOpen("Remit To Location", [&](ui::Screen& r) {
