@@ -328,6 +328,11 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
     ASSERT_EQ(s.rows("?Browse:2").size(), 1u);
     s.check("?CalcTotals", true);
     EXPECT_EQ(s.text("?LOC:TotalPaidInvoices"), "1");
+    s.choose("?Sheet2", 2);   // the totals follow the tab
+    EXPECT_EQ(s.text("?LOC:TotalOpenInvoices"), "2");
+    EXPECT_FALSE(s.hidden("?LOC:TotalOpenInvoices"));
+    EXPECT_TRUE(s.hidden("?LOC:TotalPaidInvoices"));
+    EXPECT_EQ(s.text("?InvoiceTotal"), "75.00");
     s.choose("?Sheet2", 1);
     s.type("?SearchText", "INV-2");   // the whole number, case ignored: one hit
     EXPECT_EQ(s.browse("?Browse:2").selected(), 2);
@@ -338,6 +343,102 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
     EXPECT_TRUE(unsuccessful);
     s.press("?Cancel");
   });
+}
+
+// A job typed as the job limit narrows the list, and its totals while they are asked for, to the
+// job's invoices (typed in any case); a job not on file opens the job list. Unticked, the totals
+// are blank again.
+TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
+  booksInPlaceOfSettings();
+  twk_test::subcontractCostLine();
+  JCHeaderRecord job;
+  job.JobID = "J1";
+  job.JobName = "Job J1";
+  put("JCHeader", job);
+  twk_test::CompanyBuilder built;
+  postedInvoice(built, 1, "INV-1", 10000);
+  const uint32_t sub = built.subcontract(1, 2500, 0);
+  UserID = "ABC";
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    EXPECT_EQ(s.rows("?Browse:2").size(), 2u);
+    s.check("?CalcTotals", true);
+    EXPECT_EQ(s.text("?LOC:TotalInvoices"), "2");
+    EXPECT_EQ(s.text("?InvoiceTotal"), "125.00");
+    s.type("?InvoiceJobLimit", "j1");
+    const auto rows = s.rows("?Browse:2");
+    ASSERT_EQ(rows.size(), 1u) << "the invoices of job J1 alone";
+    EXPECT_EQ(rows[0][12], std::to_string(sub));
+    EXPECT_EQ(s.text("?LOC:TotalInvoices"), "1");
+    EXPECT_EQ(s.text("?InvoiceTotal"), "25.00");
+    s.check("?CalcTotals", false);
+    EXPECT_EQ(s.text("?LOC:TotalInvoices"), "");
+    EXPECT_EQ(s.text("?InvoiceTotal"), "");
+    std::string listed;
+    d.onNext([&](ui::Screen& l) { listed = l.title(); l.close(); });
+    s.type("?InvoiceJobLimit", "J9");
+    EXPECT_FALSE(listed.empty()) << "a job not on file is chosen from the job list";
+    EXPECT_EQ(s.rows("?Browse:2").size(), 1u) << "the job list closed: the limit stays as it was";
+    s.type("?InvoiceJobLimit", "");
+    EXPECT_EQ(s.rows("?Browse:2").size(), 2u) << "no limit: every invoice";
+    s.press("?Cancel");
+  });
+}
+
+// With no invoice in the list the invoice history's actions have nothing to act on: nothing opens
+// and nothing is said, whatever the buffers hold from before.
+TEST_F(VendorFormWindow, TheInvoiceActionsOfAnEmptyListDoNothing) {
+  USR.UserID = "ABC";
+  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+  USR.PaySelection = USR.VoidChecks = USR.LienWaivers = USR.VoidInvoices = 1;
+  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    ASSERT_TRUE(s.rows("?Browse:2").empty());
+    for (const char* eq : {"?ViewInvoice", "?PlaceHold", "?ReleaseHold", "?SelectForPayment", "?VoidCheck",
+                           "?VoidInvoice", "?PrintLienWaiver"}) {
+      SCOPED_TRACE(eq);
+      s.press(eq);
+      EXPECT_TRUE(d.shown().empty());
+      EXPECT_EQ(d.opened().size(), 1u);
+    }
+    s.press("?Cancel");
+  });
+}
+
+// Select for Payment selects the highlighted invoice in full; pressed on an invoice selected already
+// it asks whether to print checks instead, and No selects nothing again.
+TEST_F(VendorFormWindow, SelectForPaymentSelectsTheHighlightedInvoiceOnce) {
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t first = postedInvoice(built, 1, "INV-1", 10000);
+  const uint32_t second = postedInvoice(built, 1, "INV-2", 5000);
+  UserID = "ABC";
+  USR.UserID = "ABC";
+  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+  USR.PaySelection = USR.PostAPInvoices = 1;
+  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
+  // the highlighted invoice is selected in full as the payment selection opens on it
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    ASSERT_EQ(s.cell("?Browse:2", 2, 3), "INV-2");
+    d.onOpen("Invoice Payment Selection", [](ui::Screen& p) { p.close(); });
+    s.select("?Browse:2", 2).press("?SelectForPayment");
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(twk_test::CompanyBuilder::postedId(second).PendingPayments.value(), dec("50"));
+  EXPECT_TRUE(twk_test::CompanyBuilder::postedId(first).PendingPayments.isZero());
+  // pressed again: asked whether to print checks instead; No selects nothing again
+  const std::size_t before = d.shown().size();
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    d.answer(2);
+    s.select("?Browse:2", 2).press("?SelectForPayment");
+    s.press("?Cancel");
+  });
+  ASSERT_EQ(d.shown().size(), before + 1);
+  EXPECT_NE(d.shown().back().find("Confirm Print Checks"), std::string::npos) << d.shown().back();
+  EXPECT_EQ(twk_test::CompanyBuilder::postedId(second).PendingPayments.value(), dec("50"));
 }
 
 TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
@@ -1162,6 +1263,7 @@ TEST_F(VendorFormWindow, DoubleClickShowsTheInvoiceOrPurchaseOrder) {
       o.press("?Close");
     });
     s.doubleClick("?Browse:2", 1);
+    EXPECT_EQ(d.opened().size(), 2u) << "the double click showed the invoice";
     EXPECT_EQ(BadType, "") << "the overview mode ends with the view";
     ReportFilter = "Invoice Entry";  // opened from invoice entry: no view of the invoice
     s.doubleClick("?Browse:2", 1);
