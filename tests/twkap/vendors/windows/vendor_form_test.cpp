@@ -378,7 +378,8 @@ TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
     d.onNext([&](ui::Screen& l) { listed = l.title(); l.close(); });
     s.type("?InvoiceJobLimit", "J9");
     EXPECT_FALSE(listed.empty()) << "a job not on file is chosen from the job list";
-    EXPECT_EQ(s.rows("?Browse:2").size(), 1u) << "the job list closed: the limit stays as it was";
+    EXPECT_EQ(s.rows("?Browse:2").size(), 1u) << "the job list closed: the list stays as it was";
+    EXPECT_EQ(s.text("?InvoiceJobLimit"), "J9") << "and the job as typed, to be mended";
     s.type("?InvoiceJobLimit", "");
     EXPECT_EQ(s.rows("?Browse:2").size(), 2u) << "no limit: every invoice";
     s.press("?Cancel");
