@@ -9,6 +9,7 @@
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -362,6 +363,7 @@ TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     EXPECT_EQ(s.rows("?Browse:2").size(), 2u);
+    EXPECT_EQ(s.text("?InvoiceTotal"), "") << "no totals until they are asked for";
     s.check("?CalcTotals", true);
     EXPECT_EQ(s.text("?LOC:TotalInvoices"), "2");
     EXPECT_EQ(s.text("?InvoiceTotal"), "125.00");
@@ -377,11 +379,22 @@ TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
     std::string listed;
     d.onNext([&](ui::Screen& l) { listed = l.title(); l.close(); });
     s.type("?InvoiceJobLimit", "J9");
-    EXPECT_FALSE(listed.empty()) << "a job not on file is chosen from the job list";
+    EXPECT_EQ(listed, "Select a Job") << "a job not on file is chosen from the job list";
     EXPECT_EQ(s.rows("?Browse:2").size(), 1u) << "the job list closed: the list stays as it was";
     EXPECT_EQ(s.text("?InvoiceJobLimit"), "J9") << "and the job as typed, to be mended";
     s.type("?InvoiceJobLimit", "");
     EXPECT_EQ(s.rows("?Browse:2").size(), 2u) << "no limit: every invoice";
+    // the job chosen from the job list, opened by a job not on file or by the lookup button
+    auto chooseJ1 = [](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select"); };
+    d.onOpen("Select a Job", chooseJ1);
+    s.type("?InvoiceJobLimit", "J8");
+    EXPECT_EQ(s.text("?InvoiceJobLimit"), "J1");
+    EXPECT_EQ(s.rows("?Browse:2").size(), 1u);
+    s.type("?InvoiceJobLimit", "");
+    d.onOpen("Select a Job", chooseJ1);
+    s.press("?CallLookup:2");
+    EXPECT_EQ(s.text("?InvoiceJobLimit"), "J1");
+    EXPECT_EQ(s.rows("?Browse:2").size(), 1u);
     s.press("?Cancel");
   });
 }
@@ -440,6 +453,60 @@ TEST_F(VendorFormWindow, SelectForPaymentSelectsTheHighlightedInvoiceOnce) {
   ASSERT_EQ(d.shown().size(), before + 1);
   EXPECT_NE(d.shown().back().find("Confirm Print Checks"), std::string::npos) << d.shown().back();
   EXPECT_EQ(twk_test::CompanyBuilder::postedId(second).PendingPayments.value(), dec("50"));
+}
+
+// Void Invoice opens the automatic invoice voiding on the highlighted invoice alone, and refuses
+// an invoice that cannot be voided whatever other invoice of the vendor could; the voiding's
+// vendor and invoice are not left for the next window.
+TEST_F(VendorFormWindow, VoidInvoiceOpensTheVoidingOnTheHighlightedInvoiceAlone) {
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t paid = postedInvoice(built, 1, "INV-1", 10000);
+  built.paidByHandCheck(paid, 10000, "501", rt::today());
+  postedInvoice(built, 1, "INV-2", 5000);
+  postedInvoice(built, 1, "INV-3", 2500);
+  UserID = "ABC";
+  USR.UserID = "ABC";
+  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+  USR.VoidInvoices = USR.PostAPInvoices = 1;
+  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
+  struct Case {
+    const char* invoice;
+    const char* refusal;   // the message's title, or none: the voiding opens
+  };
+  const Case cases[] = {{"INV-1", "Unable to Auto-Void Invoice"}, {"INV-3", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.invoice);
+    const std::size_t before = d.shown().size();
+    std::vector<std::vector<std::string>> listed;
+    change([&](ui::Screen& s) {
+      s.choose("?CurrentTab", 6);
+      const auto rows = s.rows("?Browse:2");
+      int at = 0;
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r][2] == c.invoice) at = int(r) + 1;
+      ASSERT_NE(at, 0);
+      if (*c.refusal) {
+        d.answer(1);
+      } else {
+        d.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& w) {
+          listed = w.rows("?Browse:1");
+          w.press("?Close");
+        });
+      }
+      s.select("?Browse:2", at).press("?VoidInvoice");
+      s.press("?Cancel");
+    });
+    if (*c.refusal) {
+      ASSERT_EQ(d.shown().size(), before + 1);
+      EXPECT_NE(d.shown().back().find(c.refusal), std::string::npos) << d.shown().back();
+    } else {
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_NE(std::find(listed[0].begin(), listed[0].end(), c.invoice), listed[0].end());
+    }
+    EXPECT_EQ(GlobalReportLimit, 0);
+    EXPECT_EQ(VoidVendor(), 0u);
+  }
 }
 
 TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
