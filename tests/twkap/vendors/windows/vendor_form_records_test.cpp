@@ -10,6 +10,7 @@
 #include "form_fixture.h"
 #include "rt/datetime.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -106,6 +107,8 @@ TEST_F(VendorFormRecords, OkSavesTheFormsOwnVendorWhateverTheWindowsItOpenedRead
       s.press("?OK");
     });
     EXPECT_TRUE(seen);
+    EXPECT_EQ(VoidVendor(), 0u) << "the void window's vendor is not left for the next one";
+    EXPECT_EQ(VoidCheckNumber(), "");
     const APVendorRecord after = storedVendor(2);
     EXPECT_EQ(after.VendorName.str(), other.VendorName.str());
     EXPECT_EQ(after.City.str(), other.City.str());

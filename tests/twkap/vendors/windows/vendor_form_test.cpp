@@ -9,6 +9,7 @@
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -328,6 +329,11 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
     ASSERT_EQ(s.rows("?Browse:2").size(), 1u);
     s.check("?CalcTotals", true);
     EXPECT_EQ(s.text("?LOC:TotalPaidInvoices"), "1");
+    s.choose("?Sheet2", 2);   // the totals follow the tab
+    EXPECT_EQ(s.text("?LOC:TotalOpenInvoices"), "2");
+    EXPECT_FALSE(s.hidden("?LOC:TotalOpenInvoices"));
+    EXPECT_TRUE(s.hidden("?LOC:TotalPaidInvoices"));
+    EXPECT_EQ(s.text("?InvoiceTotal"), "75.00");
     s.choose("?Sheet2", 1);
     s.type("?SearchText", "INV-2");   // the whole number, case ignored: one hit
     EXPECT_EQ(s.browse("?Browse:2").selected(), 2);
@@ -338,6 +344,169 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
     EXPECT_TRUE(unsuccessful);
     s.press("?Cancel");
   });
+}
+
+// A job typed as the job limit narrows the list, and its totals while they are asked for, to the
+// job's invoices (typed in any case); a job not on file opens the job list. Unticked, the totals
+// are blank again.
+TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
+  booksInPlaceOfSettings();
+  twk_test::subcontractCostLine();
+  JCHeaderRecord job;
+  job.JobID = "J1";
+  job.JobName = "Job J1";
+  put("JCHeader", job);
+  twk_test::CompanyBuilder built;
+  postedInvoice(built, 1, "INV-1", 10000);
+  const uint32_t sub = built.subcontract(1, 2500, 0);
+  UserID = "ABC";
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    EXPECT_EQ(s.rows("?Browse:2").size(), 2u);
+    EXPECT_EQ(s.text("?InvoiceTotal"), "") << "no totals until they are asked for";
+    s.check("?CalcTotals", true);
+    EXPECT_EQ(s.text("?LOC:TotalInvoices"), "2");
+    EXPECT_EQ(s.text("?InvoiceTotal"), "125.00");
+    s.type("?InvoiceJobLimit", "j1");
+    const auto rows = s.rows("?Browse:2");
+    ASSERT_EQ(rows.size(), 1u) << "the invoices of job J1 alone";
+    EXPECT_EQ(rows[0][12], std::to_string(sub));
+    EXPECT_EQ(s.text("?LOC:TotalInvoices"), "1");
+    EXPECT_EQ(s.text("?InvoiceTotal"), "25.00");
+    s.check("?CalcTotals", false);
+    EXPECT_EQ(s.text("?LOC:TotalInvoices"), "");
+    EXPECT_EQ(s.text("?InvoiceTotal"), "");
+    std::string listed;
+    d.onNext([&](ui::Screen& l) { listed = l.title(); l.close(); });
+    s.type("?InvoiceJobLimit", "J9");
+    EXPECT_EQ(listed, "Select a Job") << "a job not on file is chosen from the job list";
+    EXPECT_EQ(s.rows("?Browse:2").size(), 1u) << "the job list closed: the list stays as it was";
+    EXPECT_EQ(s.text("?InvoiceJobLimit"), "J9") << "and the job as typed, to be mended";
+    s.type("?InvoiceJobLimit", "");
+    EXPECT_EQ(s.rows("?Browse:2").size(), 2u) << "no limit: every invoice";
+    // the job chosen from the job list, opened by a job not on file or by the lookup button
+    auto chooseJ1 = [](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select"); };
+    d.onOpen("Select a Job", chooseJ1);
+    s.type("?InvoiceJobLimit", "J8");
+    EXPECT_EQ(s.text("?InvoiceJobLimit"), "J1");
+    EXPECT_EQ(s.rows("?Browse:2").size(), 1u);
+    s.type("?InvoiceJobLimit", "");
+    d.onOpen("Select a Job", chooseJ1);
+    s.press("?CallLookup:2");
+    EXPECT_EQ(s.text("?InvoiceJobLimit"), "J1");
+    EXPECT_EQ(s.rows("?Browse:2").size(), 1u);
+    s.press("?Cancel");
+  });
+}
+
+// With no invoice in the list the invoice history's actions have nothing to act on: nothing opens
+// and nothing is said, whatever the buffers hold from before.
+TEST_F(VendorFormWindow, TheInvoiceActionsOfAnEmptyListDoNothing) {
+  USR.UserID = "ABC";
+  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+  USR.PaySelection = USR.VoidChecks = USR.LienWaivers = USR.VoidInvoices = 1;
+  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    ASSERT_TRUE(s.rows("?Browse:2").empty());
+    for (const char* eq : {"?ViewInvoice", "?PlaceHold", "?ReleaseHold", "?SelectForPayment", "?VoidCheck",
+                           "?VoidInvoice", "?PrintLienWaiver"}) {
+      SCOPED_TRACE(eq);
+      s.press(eq);
+      EXPECT_TRUE(d.shown().empty());
+      EXPECT_EQ(d.opened().size(), 1u);
+    }
+    s.press("?Cancel");
+  });
+}
+
+// Select for Payment selects the highlighted invoice in full; pressed on an invoice selected already
+// it asks whether to print checks instead, and No selects nothing again.
+TEST_F(VendorFormWindow, SelectForPaymentSelectsTheHighlightedInvoiceOnce) {
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t first = postedInvoice(built, 1, "INV-1", 10000);
+  const uint32_t second = postedInvoice(built, 1, "INV-2", 5000);
+  UserID = "ABC";
+  USR.UserID = "ABC";
+  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+  USR.PaySelection = USR.PostAPInvoices = 1;
+  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
+  // the highlighted invoice is selected in full as the payment selection opens on it
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    ASSERT_EQ(s.cell("?Browse:2", 2, 3), "INV-2");
+    d.onOpen("Invoice Payment Selection", [](ui::Screen& p) { p.close(); });
+    s.select("?Browse:2", 2).press("?SelectForPayment");
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(twk_test::CompanyBuilder::postedId(second).PendingPayments.value(), dec("50"));
+  EXPECT_TRUE(twk_test::CompanyBuilder::postedId(first).PendingPayments.isZero());
+  // pressed again: asked whether to print checks instead; No selects nothing again
+  const std::size_t before = d.shown().size();
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    d.answer(2);
+    s.select("?Browse:2", 2).press("?SelectForPayment");
+    s.press("?Cancel");
+  });
+  ASSERT_EQ(d.shown().size(), before + 1);
+  EXPECT_NE(d.shown().back().find("Confirm Print Checks"), std::string::npos) << d.shown().back();
+  EXPECT_EQ(twk_test::CompanyBuilder::postedId(second).PendingPayments.value(), dec("50"));
+}
+
+// Void Invoice opens the automatic invoice voiding on the highlighted invoice alone, and refuses
+// an invoice that cannot be voided whatever other invoice of the vendor could; the voiding's
+// vendor and invoice are not left for the next window.
+TEST_F(VendorFormWindow, VoidInvoiceOpensTheVoidingOnTheHighlightedInvoiceAlone) {
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t paid = postedInvoice(built, 1, "INV-1", 10000);
+  built.paidByHandCheck(paid, 10000, "501", rt::today());
+  postedInvoice(built, 1, "INV-2", 5000);
+  postedInvoice(built, 1, "INV-3", 2500);
+  UserID = "ABC";
+  USR.UserID = "ABC";
+  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+  USR.VoidInvoices = USR.PostAPInvoices = 1;
+  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
+  struct Case {
+    const char* invoice;
+    const char* refusal;   // the message's title, or none: the voiding opens
+  };
+  const Case cases[] = {{"INV-1", "Unable to Auto-Void Invoice"}, {"INV-3", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.invoice);
+    const std::size_t before = d.shown().size();
+    std::vector<std::vector<std::string>> listed;
+    change([&](ui::Screen& s) {
+      s.choose("?CurrentTab", 6);
+      const auto rows = s.rows("?Browse:2");
+      int at = 0;
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r][2] == c.invoice) at = int(r) + 1;
+      ASSERT_NE(at, 0);
+      if (*c.refusal) {
+        d.answer(1);
+      } else {
+        d.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& w) {
+          listed = w.rows("?Browse:1");
+          w.press("?Close");
+        });
+      }
+      s.select("?Browse:2", at).press("?VoidInvoice");
+      s.press("?Cancel");
+    });
+    if (*c.refusal) {
+      ASSERT_EQ(d.shown().size(), before + 1);
+      EXPECT_NE(d.shown().back().find(c.refusal), std::string::npos) << d.shown().back();
+    } else {
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_NE(std::find(listed[0].begin(), listed[0].end(), c.invoice), listed[0].end());
+    }
+    EXPECT_EQ(GlobalReportLimit, 0);
+    EXPECT_EQ(VoidVendor(), 0u);
+  }
 }
 
 TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
@@ -1162,6 +1331,7 @@ TEST_F(VendorFormWindow, DoubleClickShowsTheInvoiceOrPurchaseOrder) {
       o.press("?Close");
     });
     s.doubleClick("?Browse:2", 1);
+    EXPECT_EQ(d.opened().size(), 2u) << "the double click showed the invoice";
     EXPECT_EQ(BadType, "") << "the overview mode ends with the view";
     ReportFilter = "Invoice Entry";  // opened from invoice entry: no view of the invoice
     s.doubleClick("?Browse:2", 1);
