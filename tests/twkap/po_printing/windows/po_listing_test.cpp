@@ -927,6 +927,179 @@ TEST_F(ListingWindows, EachBoxOfTheFormIsStoredInItsOwnField) {
   }
 }
 
+// The form's purchase order list: the lookup closed adds nothing, a PO selected in it adds its
+// number, a number typed is taken too; OK keeps the POs by their internal ids.
+TEST_F(ListingWindows, ThePurchaseOrderListKeepsThePOsPickedAndTypedByTheirIds) {
+  const Orders o = makeOrders(*this);
+  const std::string typed = rt::clip(stored(o.otherJob).PONumber.str());
+  std::string afterClose, afterSelect;
+  drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
+      f.type("?POL:ReportTitle", "Picked orders");
+      f.choose("?POL:SelectedPONumbers", 3);   // List
+      drv.onOpen("Purchase Order List", [&](ui::Screen& l) {
+        drv.onOpen("Purchase Orders", [](ui::Screen& b) { b.press("?Close"); });
+        l.press("?AddValue");
+        afterClose = l.text("?Values");
+        drv.onOpen("Purchase Orders", [](ui::Screen& b) {
+          b.select("?Browse:1", 1);
+          b.press("?Select");
+        });
+        l.press("?AddValue");
+        afterSelect = l.text("?Values");
+        l.type("?Values", afterSelect + "\n" + typed);
+        l.press("?OK");
+      });
+      f.press("?EditPOList");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  BrowsePOListLimits();
+  EXPECT_EQ(afterClose, "") << "the lookup closed adds nothing";
+  const uint32_t picked = po::poIdOfNumber(rt::clip(afterSelect));
+  ASSERT_NE(picked, 0u) << afterSelect;
+  ASSERT_NE(picked, o.otherJob);
+  POLimitsRecord f;
+  for (const auto& r : twk_test::Records::all<POLimitsRecord>("POLimits"))
+    if (rt::clip(r.ReportTitle.str()) == "Picked orders") f = r;
+  ASSERT_NE(f.LimitID, 0u);
+  EXPECT_EQ(f.SelectedPONumbers, 2);
+  EXPECT_EQ(pp::readListingLists(f.LimitID).pos, (std::vector<uint32_t>{picked, o.otherJob}));
+}
+
+// A format printed from its form straight to the printer (the user's option to preview reports
+// off): the listing reaches the printer, and the next report previews again.
+TEST_F(ListingWindows, SaveAndPrintStraightToThePrinterHoldsForThatPrintOnly) {
+  makeOrders(*this);
+  const std::string printed = DataPath.str() + "/printed.pdf";
+  GLO.PrintPreview = 0;
+  drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
+      f.type("?POL:ReportTitle", "Straight to the printer");
+      drv.onOpen("Printing Report", [](ui::Screen&) {});
+      drv.answerPrinter("PDF:" + printed);
+      f.press("?SaveAndPrint");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  BrowsePOListLimits();
+  EXPECT_NE(twk_test::pdfText(printed).find("Report Title: Straight to the printer"), std::string::npos) << twk_test::pdfText(printed);
+  EXPECT_EQ(GLO.PrintPreview, 1) << "printing straight to the printer holds for one print";
+}
+
+// Each choice and entry of the format form is stored in its own field with its own value: set alone
+// in a new format, OK stores that field so.
+TEST_F(ListingWindows, EachChoiceAndEntryOfTheFormIsStoredInItsOwnField) {
+  const Orders o = makeOrders(*this);
+  const std::string first = rt::clip(stored(o.plain).PONumber.str()), last = rt::clip(stored(o.closed).PONumber.str());
+  struct Row {
+    const char* name;
+    std::function<void(ui::Screen&)> set;
+    std::function<bool(const POLimitsRecord&)> stored;
+  };
+  const Row rows[] = {
+      {"lines within limits", [](ui::Screen& f) { f.press("?SortDetail:L"); },
+       [](const POLimitsRecord& r) { return rt::clip(r.SortDetail.str()) == "L"; }},
+      {"by reference number", [](ui::Screen& f) { f.press("?Sequence:R"); },
+       [](const POLimitsRecord& r) { return rt::clip(r.Sequence.str()) == "R"; }},
+      {"by job then vendor", [](ui::Screen& f) { f.press("?Sequence:J"); },
+       [](const POLimitsRecord& r) { return rt::clip(r.Sequence.str()) == "J"; }},
+      {"by job then PO number", [](ui::Screen& f) { f.press("?Sequence:j"); },
+       [](const POLimitsRecord& r) { return rt::clip(r.Sequence.str()) == "j"; }},
+      {"omit line items", [](ui::Screen& f) { f.press("?Format:1"); }, [](const POLimitsRecord& r) { return r.SelectedCat == 1; }},
+      {"jobs only", [](ui::Screen& f) { f.press("?Include:1"); }, [](const POLimitsRecord& r) { return r.SelectedRef == 1; }},
+      {"a range of POs",
+       [&](ui::Screen& f) {
+         f.choose("?POL:SelectedPONumbers", 2);
+         f.type("?POL:POFrom", first);
+         f.type("?POL:POTo", last);
+       },
+       [&](const POLimitsRecord& r) {
+         return r.SelectedPONumbers == 1 && rt::clip(r.POFrom.str()) == first && rt::clip(r.POTo.str()) == last;
+       }},
+      {"acceptance dates",
+       [](ui::Screen& f) {
+         f.choose("?DateChoice", "Acceptance Date");
+         f.type("?POL:DateFrom", "03/01/2026");
+         f.type("?POL:DateTo", "03/31/2026");
+       },
+       [](const POLimitsRecord& r) {
+         return r.SelectedDates == 1 && rt::clip(r.DateLimitType.str()) == "A" && r.DateFrom == rt::date(3, 1, 2026) &&
+                r.DateTo == rt::date(3, 31, 2026);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+      drv.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
+        f.type("?POL:ReportTitle", row.name);
+        row.set(f);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+      s.press("?Close");
+    });
+    BrowsePOListLimits();
+    POLimitsRecord r;
+    for (const auto& each : twk_test::Records::all<POLimitsRecord>("POLimits"))
+      if (rt::clip(each.ReportTitle.str()) == row.name) r = each;
+    ASSERT_NE(r.LimitID, 0u);
+    EXPECT_TRUE(row.stored(r));
+  }
+}
+
+// A stored format opens in its form as it is stored (its include boxes and its date type) and OK
+// with nothing changed stores it as it was.
+TEST_F(ListingWindows, AStoredFormatOpensAsStoredAndOKKeepsIt) {
+  struct Row {
+    const char* inactive;
+    const char* closed;
+    const char* dateType;
+    const char* dateChoice;
+  };
+  for (const Row& row : {Row{"1", "", "E", "Expected Delivery Date"}, Row{"", "1", "P", "Approval Date"}}) {
+    SCOPED_TRACE(row.dateChoice);
+    POLimitsRecord f;
+    pp::primeListingFormat(f);
+    f.ReportTitle = row.dateChoice;
+    f.CatFrom = row.inactive;
+    f.CatTo = row.closed;
+    f.SelectedDates = 1;
+    f.DateLimitType = row.dateType;
+    std::string error;
+    ASSERT_TRUE(pp::saveListingFormat(f, nullptr, error)) << error;
+    std::string inactive, closed, choice;
+    drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+      for (size_t i = 1; i <= s.rows("?Browse:1").size(); ++i)
+        if (s.cell("?Browse:1", int(i), 1) == row.dateChoice) s.select("?Browse:1", int(i));
+      drv.onOpen("Changing a Purchase Order Listing", [&](ui::Screen& w) {
+        inactive = w.control("?InactiveJobs").value();
+        closed = w.control("?ClosedJobs").value();
+        choice = w.text("?DateChoice");
+        w.press("?OK");
+      });
+      s.press("?Change");
+      s.press("?Close");
+    });
+    BrowsePOListLimits();
+    EXPECT_EQ(inactive, *row.inactive ? "1" : "0");
+    EXPECT_EQ(closed, *row.closed ? "1" : "0");
+    EXPECT_EQ(choice, row.dateChoice);
+    POLimitsRecord r;
+    for (const auto& each : twk_test::Records::all<POLimitsRecord>("POLimits"))
+      if (each.LimitID == f.LimitID) r = each;
+    ASSERT_NE(r.LimitID, 0u);
+    EXPECT_EQ(rt::clip(r.CatFrom.str()), row.inactive);
+    EXPECT_EQ(rt::clip(r.CatTo.str()), row.closed);
+    EXPECT_EQ(r.SelectedDates, 1);
+    EXPECT_EQ(rt::clip(r.DateLimitType.str()), row.dateType);
+  }
+}
+
 TEST_F(ListingWindows, AnotherUsersLockedFormatIsReadOnlyAndCannotBeDeleted) {
   UserID = "BOB";
   POLimitsRecord f;
