@@ -5,6 +5,7 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "ui/browse.h"
 #include "twkap/setup/inventory_setup.h"
+#include "twkap/setup/job_setup.h"
 
 using namespace po_test;
 
@@ -505,6 +506,92 @@ TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].CostCode.str(), "020200M");
   EXPECT_EQ(stored(), expected());
+}
+
+// A job typed on a line is taken only when it takes transactions: a closed one is refused, an
+// inactive one asked about, one not on file chosen from the job list; a cost code not budgeted on
+// the job opens the job's cost codes, and an item's default cost code is proposed only where the job
+// has a budget line for it.
+TEST_F(LineWalk, AJobOrCostCodeTypedOnALineIsTakenOnlyAsTheJobAllows) {
+  setup::setSetupRight([](const std::string&) { return true; });
+  for (auto [id, closed, active] : {std::tuple{"1003", 1, 1}, std::tuple{"1004", 0, 0}}) {
+    db::Buffer<JCHeaderRecord> j("JCHeader");
+    j.JobID = id;
+    j.JobName = std::string("Job ") + id;
+    j.Closed = closed;
+    j.Active = active;
+    EXPECT_EQ(setup::saveJob(j, true), "") << id;
+  }
+  setup::setSetupRight(nullptr);
+  db::Buffer<INMasterRecord> item("INMaster");
+  {
+    db::Access<INMasterRecord> a(item);
+    a.Open();
+    item.ItemID = "BOLT";
+    ASSERT_EQ(a.TryFetch(INMasterRecord::KeyItemID), db::Level::Benign);
+    item.DefaultCostCode = "020200M";   // budgeted on 1001 and 1002 alike
+    a.Update();
+    item.clear();
+    item.ItemID = "PIPE";
+    ASSERT_EQ(a.TryFetch(INMasterRecord::KeyItemID), db::Level::Benign);
+    item.DefaultCostCode = "030300M";   // budgeted on no job
+    a.Update();
+  }
+  struct Row {
+    const char* what;
+    const char* item;      // the line's item
+    const char* field;     // typed into
+    const char* typed;
+    int answer;            // to the message shown, 0: none shown
+    int listRow;           // the list that opens: the row chosen, -1 closed, 0 none opens
+    const char* title;     // the message shown, "" none
+    const char *job, *code;   // the line saved
+  } rows[] = {
+      {"a closed job", "", "?POD:JobID", "1003", 1, 0, "Job is Closed", "", "010100L"},
+      {"an inactive job, No", "", "?POD:JobID", "1004", 2, 0, "Assign to Inactive Job?", "", "010100L"},
+      {"an inactive job, Yes", "", "?POD:JobID", "1004", 1, 0, "Assign to Inactive Job?", "1004", "010100L"},
+      {"a job not on file, chosen from the list", "", "?POD:JobID", "9999", 0, 2, "", "1002", "010100L"},
+      {"a budgeted default cost code", "BOLT", "?POD:JobID", "1002", 0, 0, "", "1002", "020200M"},
+      {"a default cost code not budgeted", "PIPE", "?POD:JobID", "1002", 1, 0, "Cost Code Not Found", "1002", "010100L"},
+      {"a cost code not budgeted, chosen from the list", "", "?POD:CostCode", "030300M", 0, 2, "", "1001", "020200M"},
+      {"a cost code not budgeted, the list closed", "", "?POD:CostCode", "030300M", 0, -1, "", "1001", "030300M"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+    line.Description = "Forms";
+    line.ItemID = r.item;
+    const uint32_t id = newPO({line});
+    const size_t before = drv.shown().size();
+    bool listed = false;
+    std::string saw;
+    changeLine(
+        id,
+        [&](ui::Screen& l) {
+          if (r.listRow)
+            drv.onOpen(std::string(r.field) == "?POD:JobID" ? "Select a Job" : "Select a Cost Code", [&](ui::Screen& s) {
+              listed = true;
+              if (r.listRow < 0) {
+                s.close();
+                return;
+              }
+              s.select("?Browse:1", r.listRow);
+              s.press("?Select");
+            });
+          if (r.answer) drv.answer(r.answer);
+          l.type(r.field, r.typed);
+          saw = l.text("?POD:JobID") + "|" + l.text("?POD:CostCode");
+          l.press("?Cancel");
+        });
+    EXPECT_EQ(listed, r.listRow != 0);
+    std::string titles;
+    for (size_t i = before; i < drv.shown().size(); ++i) titles += drv.shown()[i] + ";";
+    if (*r.title)
+      EXPECT_NE(titles.find("|" + std::string(r.title) + "|"), std::string::npos) << titles;
+    else
+      EXPECT_EQ(titles.find("message|"), std::string::npos) << titles;
+    EXPECT_EQ(saw, std::string(r.job) + "|" + r.code);
+  }
 }
 
 }  // namespace
