@@ -134,7 +134,9 @@ class ChangeOrders : public LineWalk {
 };
 
 TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTie) {
-  const uint32_t id = newPO({jobLine("1001", "020200M", "1", 10, 11)});
+  PODetailRecord tied = jobLine("1001", "020200M", "1", 10, 11);
+  tied.Description = "Footing forms";
+  const uint32_t id = newPO({tied});
   db::Buffer<JCCostRecord> b("JCCost");
   db::Access<JCCostRecord> a(b);
   a.Open();
@@ -154,6 +156,25 @@ TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTi
     EXPECT_EQ(l.text("?ChangeOrderDescription"), "");
     l.press("?Cancel");
   });
+  // refused, then another code chosen from the job's list: the line is saved tied to no change order
+  changeLine(
+      id,
+      [&](ui::Screen& l) {
+        drv.answer(1);
+        l.type("?POD:CostCode", "020200M");
+        drv.onOpen("Select a Cost Code", [](ui::Screen& s) {
+          s.select("?Browse:1", 1);
+          s.press("?Select");
+        });
+        l.press("?LookupCostCode");
+        EXPECT_EQ(l.text("?POD:CostCode"), "010100L");
+        l.press("?OK");
+      },
+      "?OK");
+  const PODetailRecord saved = storedLine(id);
+  EXPECT_EQ(saved.ChangeOrderDetailID, 0u);
+  EXPECT_EQ(rt::clip(saved.ChangeOrder.str()), "");
+  EXPECT_EQ(rt::clip(saved.CostCode.str()), "010100L");
 }
 
 TEST_F(ChangeOrders, ATypedCostCodeEndsTheTieToAChangeOrder) {
