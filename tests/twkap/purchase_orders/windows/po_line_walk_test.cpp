@@ -274,7 +274,8 @@ TEST_F(ChangeOrders, AChangeOrderChosenFromTheJobsListIsSavedWithItsCostCode) {
           id,
           [&](ui::Screen& l) {
             chooseFirstChangeOrder(l);
-            l.type("?POD:CostCode", "020200M");
+            l.type("?POD:CostCode", "010100L");
+            l.type("?POD:CostCode", "020200M");   // a second code typed keeps no tie either
             l.press("?OK");
           },
           "?OK");
@@ -527,6 +528,62 @@ TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].CostCode.str(), "020200M");
   EXPECT_EQ(stored(), expected());
+}
+
+// A subcontract cost code typed on a line: one tied to another vendor is reminded of, one tied to
+// the PO's vendor says nothing, one tied to none offers the PO's vendor as its subcontractor (Yes the
+// default, as Enter answers it).
+TEST_F(LineWalk, ASubcontractCostCodeIsRemindedOfOrTiedToThePOsVendor) {
+  struct Row {
+    const char* what;
+    uint32_t tiedTo;
+    const char* answer;   // to the message shown; nullptr none shown, "" Enter
+    const char* title;
+    uint32_t tiedAfter;
+  } rows[] = {
+      {"tied to another vendor", 8, "&OK", "Vendor Preference Reminder", 8},
+      {"tied to the PO's vendor", 7, nullptr, "", 7},
+      {"tied to none, Enter", 0, "", "Assign Subcontractor to Cost Code?", 7},
+      {"tied to none, No", 0, "&No", "Assign Subcontractor to Cost Code?", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    JCCostRecord c;
+    c.JobID = "1001";
+    c.EntryMask = "030300S";
+    c.CostType = "S";
+    c.VendorNo = r.tiedTo;
+    c.CurrentBudget = dec("1000");
+    c.RecordID = "1001|030300S";
+    put("JCCost", c);
+    PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+    line.Description = "Forms";
+    const uint32_t id = newPO({line});
+    const size_t before = drv.shown().size();
+    changeLine(id, [&](ui::Screen& l) {
+      if (r.answer && *r.answer) drv.answer(std::string(r.answer));
+      if (r.answer && !*r.answer) drv.answerEnter();
+      l.type("?POD:CostCode", "030300S");
+      l.press("?Cancel");
+    });
+    std::string titles;
+    for (size_t i = before; i < drv.shown().size(); ++i) titles += drv.shown()[i] + ";";
+    if (*r.title)
+      EXPECT_NE(titles.find("|" + std::string(r.title) + "|"), std::string::npos) << titles;
+    else
+      EXPECT_EQ(titles.find("message|"), std::string::npos) << titles;
+    uint32_t tied = 99;
+    for (const auto& b : all<JCCostRecord>("JCCost"))
+      if (b.JobID.str() == "1001" && b.EntryMask.str() == "030300S") tied = b.VendorNo;
+    EXPECT_EQ(tied, r.tiedAfter);
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    a.Open();
+    b.JobID = "1001";
+    b.EntryMask = "030300S";
+    ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
+    a.Delete();
+  }
 }
 
 // A job typed on a line is taken only when it takes transactions: a closed one is refused, an
