@@ -532,19 +532,23 @@ TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
 
 // A subcontract cost code typed on a line: one tied to another vendor is reminded of, one tied to
 // the PO's vendor says nothing, one tied to none offers the PO's vendor as its subcontractor (Yes the
-// default, as Enter answers it).
+// default, as Enter answers it); an inactive one is refused and nothing more said.  The job's list
+// of cost codes opened and closed afterwards says nothing again.
 TEST_F(LineWalk, ASubcontractCostCodeIsRemindedOfOrTiedToThePOsVendor) {
   struct Row {
     const char* what;
     uint32_t tiedTo;
+    uint8_t inactive;
     const char* answer;   // to the message shown; nullptr none shown, "" Enter
-    const char* title;
+    const char* titles;   // the messages shown, in order
     uint32_t tiedAfter;
   } rows[] = {
-      {"tied to another vendor", 8, "&OK", "Vendor Preference Reminder", 8},
-      {"tied to the PO's vendor", 7, nullptr, "", 7},
-      {"tied to none, Enter", 0, "", "Assign Subcontractor to Cost Code?", 7},
-      {"tied to none, No", 0, "&No", "Assign Subcontractor to Cost Code?", 0},
+      {"tied to another vendor", 8, 0, "&OK", "Vendor Preference Reminder;", 8},
+      {"tied to the PO's vendor", 7, 0, nullptr, "", 7},
+      {"tied to none, Enter", 0, 0, "", "Assign Subcontractor to Cost Code?;", 7},
+      {"tied to none, No", 0, 0, "&No", "Assign Subcontractor to Cost Code?;", 0},
+      {"inactive, tied to another vendor", 8, 1, "&OK", "Cannot Select Inactive Cost Code;", 8},
+      {"inactive, tied to none", 0, 1, "&OK", "Cannot Select Inactive Cost Code;", 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -553,6 +557,7 @@ TEST_F(LineWalk, ASubcontractCostCodeIsRemindedOfOrTiedToThePOsVendor) {
     c.EntryMask = "030300S";
     c.CostType = "S";
     c.VendorNo = r.tiedTo;
+    c.Inactive = r.inactive;
     c.CurrentBudget = dec("1000");
     c.RecordID = "1001|030300S";
     put("JCCost", c);
@@ -564,14 +569,14 @@ TEST_F(LineWalk, ASubcontractCostCodeIsRemindedOfOrTiedToThePOsVendor) {
       if (r.answer && *r.answer) drv.answer(std::string(r.answer));
       if (r.answer && !*r.answer) drv.answerEnter();
       l.type("?POD:CostCode", "030300S");
+      drv.onOpen("Select a Cost Code", [](ui::Screen& list) { list.close(); });
+      l.press("?LookupCostCode");
       l.press("?Cancel");
     });
     std::string titles;
-    for (size_t i = before; i < drv.shown().size(); ++i) titles += drv.shown()[i] + ";";
-    if (*r.title)
-      EXPECT_NE(titles.find("|" + std::string(r.title) + "|"), std::string::npos) << titles;
-    else
-      EXPECT_EQ(titles.find("message|"), std::string::npos) << titles;
+    for (size_t i = before; i < drv.shown().size(); ++i)
+      if (drv.shown()[i].rfind("message|", 0) == 0) titles += drv.shown()[i].substr(8, drv.shown()[i].find('|', 8) - 8) + ";";
+    EXPECT_EQ(titles, r.titles);
     uint32_t tied = 99;
     for (const auto& b : all<JCCostRecord>("JCCost"))
       if (b.JobID.str() == "1001" && b.EntryMask.str() == "030300S") tied = b.VendorNo;
@@ -633,6 +638,9 @@ TEST_F(LineWalk, AJobOrCostCodeTypedOnALineIsTakenOnlyAsTheJobAllows) {
       {"a default cost code not budgeted", "PIPE", "?POD:JobID", "1002", 1, 0, "Cost Code Not Found", "1002", "010100L"},
       {"a cost code not budgeted, chosen from the list", "", "?POD:CostCode", "030300M", 0, 2, "", "1001", "020200M"},
       {"a cost code not budgeted, the list closed", "", "?POD:CostCode", "030300M", 0, -1, "", "1001", "030300M"},
+      {"the job emptied", "", "?POD:JobID", "", 0, 0, "", "", "010100L"},
+      {"the cost code emptied", "", "?POD:CostCode", "", 0, 0, "", "1001", ""},
+      {"a part of one job's name", "", "?POD:JobID", "job 1002", 0, 0, "", "1002", "010100L"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
