@@ -597,10 +597,10 @@ TEST_F(LineWalk, ASubcontractCostCodeIsRemindedOfOrTiedToThePOsVendor) {
 // has a budget line for it.
 TEST_F(LineWalk, AJobOrCostCodeTypedOnALineIsTakenOnlyAsTheJobAllows) {
   setup::setSetupRight([](const std::string&) { return true; });
-  for (auto [id, closed, active] : {std::tuple{"1003", 1, 1}, std::tuple{"1004", 0, 0}}) {
+  for (auto [id, closed, active] : {std::tuple{"1003", 1, 1}, std::tuple{"1004", 0, 0}, std::tuple{"3000000000", 0, 1}}) {
     db::Buffer<JCHeaderRecord> j("JCHeader");
     j.JobID = id;
-    j.JobName = std::string("Job ") + id;
+    j.JobName = std::string(id).size() == 10 ? std::string("Yard") : std::string("Job ") + id;
     j.Closed = closed;
     j.Active = active;
     EXPECT_EQ(setup::saveJob(j, true), "") << id;
@@ -641,6 +641,8 @@ TEST_F(LineWalk, AJobOrCostCodeTypedOnALineIsTakenOnlyAsTheJobAllows) {
       {"the job emptied", "", "?POD:JobID", "", 0, 0, "", "", "010100L"},
       {"the cost code emptied", "", "?POD:CostCode", "", 0, 0, "", "1001", ""},
       {"a part of one job's name", "", "?POD:JobID", "job 1002", 0, 0, "", "1002", "010100L"},
+      // a short id is kept as typed, not filled out to a job's id: it opens the list
+      {"a short id, the list closed", "", "?POD:JobID", "30", 0, -1, "", "30", "010100L"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
