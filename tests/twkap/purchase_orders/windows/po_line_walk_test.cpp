@@ -131,6 +131,14 @@ class ChangeOrders : public LineWalk {
     EXPECT_EQ(lines.size(), 1u);
     return lines.empty() ? PODetailRecord() : lines.front();
   }
+  // The PO's one line is stored tied to change-order line `tie` (0: none) of number `number`, on
+  // cost code `code`.
+  static void expectStored(uint32_t id, uint32_t tie, const char* number, const char* code) {
+    const PODetailRecord line = storedLine(id);
+    EXPECT_EQ(line.ChangeOrderDetailID, tie);
+    EXPECT_EQ(rt::clip(line.ChangeOrder.str()), number);
+    EXPECT_EQ(rt::clip(line.CostCode.str()), code);
+  }
 };
 
 TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTie) {
@@ -171,10 +179,7 @@ TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTi
         l.press("?OK");
       },
       "?OK");
-  const PODetailRecord saved = storedLine(id);
-  EXPECT_EQ(saved.ChangeOrderDetailID, 0u);
-  EXPECT_EQ(rt::clip(saved.ChangeOrder.str()), "");
-  EXPECT_EQ(rt::clip(saved.CostCode.str()), "010100L");
+  expectStored(id, 0, "", "010100L");
 }
 
 TEST_F(ChangeOrders, ATypedCostCodeEndsTheTieToAChangeOrder) {
@@ -209,10 +214,7 @@ TEST_F(ChangeOrders, AChangeOrderNumberEmptiedEndsTheTie) {
         l.press("?OK");
       },
       "?OK");
-  const PODetailRecord line = storedLine(id);
-  EXPECT_EQ(line.ChangeOrderDetailID, 0u);
-  EXPECT_EQ(rt::clip(line.ChangeOrder.str()), "");
-  EXPECT_EQ(rt::clip(line.CostCode.str()), "010100L");
+  expectStored(id, 0, "", "010100L");
 }
 
 // The job's change orders (the button beside the number): the one chosen ties the line and brings
@@ -265,10 +267,7 @@ TEST_F(ChangeOrders, AChangeOrderChosenFromTheJobsListIsSavedWithItsCostCode) {
             l.press("?OK");
           },
           "?OK");
-      const PODetailRecord saved = storedLine(id);
-      EXPECT_EQ(saved.ChangeOrderDetailID, r.tie);
-      EXPECT_EQ(rt::clip(saved.ChangeOrder.str()), r.number);
-      EXPECT_EQ(rt::clip(saved.CostCode.str()), r.code);
+      expectStored(id, r.tie, r.number, r.code);
       // chosen, then a cost code typed: the tie ends with it, nothing of the list's choice kept
       changeLine(
           id,
@@ -279,9 +278,7 @@ TEST_F(ChangeOrders, AChangeOrderChosenFromTheJobsListIsSavedWithItsCostCode) {
             l.press("?OK");
           },
           "?OK");
-      const PODetailRecord retyped = storedLine(id);
-      EXPECT_EQ(retyped.ChangeOrderDetailID, 0u);
-      EXPECT_EQ(rt::clip(retyped.CostCode.str()), "020200M");
+      expectStored(id, 0, "", "020200M");
     }
   }
 }
