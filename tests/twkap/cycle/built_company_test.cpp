@@ -60,9 +60,7 @@ class BuiltCompany : public Cycle {
     // the payables account holds what the posted invoices still owe, their retention apart
     const long long control = q.number(std::string("SELECT ") + kSigned +
                                        " FROM \"GLTrans\" WHERE \"Account\" = (SELECT \"APAccount\" FROM \"Systems\")");
-    const long long open = q.number(
-        "SELECT SUM(CASE WHEN \"Voided\" <> 0 THEN 0 ELSE \"ApprovedAmount\" - \"Retention\" - \"BackCharged\" - "
-        "\"WCSurchargeAmount\" - \"Payments\" - \"DiscountTaken\" END) FROM \"APInv\"");
+    const long long open = q.number(kOpenPayablesSql);
     EXPECT_EQ(control, open) << "the payables account against the open invoices";
     // retention payable holds the retention not yet paid
     const long long retained = q.number(std::string("SELECT ") + kSigned +
@@ -165,6 +163,20 @@ TEST_F(BuiltCompany, EveryStepOfTheCycleLeavesTheBooksInAgreement) {
          ASSERT_TRUE(c.select(m.eft, pay::Eft).done) << c.told();
          twkap::checks::RunCompletion done = c.checkRun();
          ASSERT_TRUE(done.posted) << done.problem;
+       }},
+      {"a subcontract invoice with a backcharge paid, its check voided and the invoice open again",
+       [](BuiltCompany& c, Made&) {
+         const uint32_t charged = c.subcontract(CompanyBuilder::Subcontract{.vendor = 4, .approved = 200000, .backcharge = 10000});
+         ASSERT_TRUE(c.select(charged).done) << c.told();
+         twkap::checks::RunCompletion done = c.checkRun();
+         ASSERT_TRUE(done.posted) << done.problem;
+         std::string number;
+         for (const auto& k : twkap::payments::voidableChecks(4))
+           if (k.netCents == 200000) number = k.checkNumber;
+         ASSERT_FALSE(number.empty()) << "no check of 2,000.00 to vendor 4";
+         twkap::PostingResult r = c.voidChecks(4, number);
+         ASSERT_TRUE(r.posted) << r.problem;
+         EXPECT_EQ(CompanyBuilder::postedId(charged).PayStatusFlag.str(), "O") << "the check voided alone reopens its invoice";
        }},
       {"a credit memo posted: open in payment selection until a check run takes it",
        [](BuiltCompany& c, Made&) {

@@ -59,9 +59,7 @@ class GstSelection : public PayCompany {
     EXPECT_EQ(q.number(std::string("SELECT ") + signedSum + " FROM \"GLTrans\""), 0) << "the journal is out of balance";
     const long long control = q.number(std::string("SELECT ") + signedSum +
                                        " FROM \"GLTrans\" WHERE \"Account\" = (SELECT \"APAccount\" FROM \"Systems\")");
-    const long long open = q.number(
-        "SELECT SUM(CASE WHEN \"Voided\" <> 0 THEN 0 ELSE \"ApprovedAmount\" - \"Retention\" - \"BackCharged\" - "
-        "\"WCSurchargeAmount\" - \"Payments\" - \"DiscountTaken\" END) FROM \"APInv\"");
+    const long long open = q.number(cycle_test::kOpenPayablesSql);
     EXPECT_EQ(control, open) << "the payables account against the open invoices";
   }
 

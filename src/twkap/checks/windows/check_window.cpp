@@ -280,7 +280,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   ui::Level Kill() override {
     releaseMarks();
     storePrintHeight();
-    rt::putIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", includeJobInfo_ ? "1" : "0");
+    // kept only where it is shown: a company without job cost leaves the user's choice alone
+    if (!GENERIC) rt::putIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", includeJobInfo_ ? "1" : "0");
     endAdvice([](const std::string& t) { ui::message(t, "Check Printing", ui::Icon::Exclamation); });
     lock_.end();
     return ModuleWindow::Kill();

@@ -755,15 +755,27 @@ TEST_F(Options, TheReprintListsShowTheAmountsAndNumbersWhole) {
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1020"}));
 }
 
-// "Print Job Number and Name for Job Invoices" is kept for the next opening, ticked or not.
+// "Print Job Number and Name for Job Invoices" is kept for the next opening, ticked or not; the
+// window opened in a company without job cost, where it is hidden, leaves the choice as it was.
 TEST_F(Options, TheJobInfoChoiceIsKeptForTheNextOpening) {
   selected({.vendor = 1}, {{40000}});
+  auto withoutJobCost = [&](uint8_t generic) {
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.NoJobCost = generic; });
+    twkap::applyCompanyModes();
+  };
   for (bool on : {false, true, false}) {
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       s.check("?INCLUDEJOBINFO", on);
       s.press("?CANCELBUTTON");
     });
     CheckOptions();
+    withoutJobCost(1);
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_TRUE(s.hidden("?INCLUDEJOBINFO"));
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    withoutJobCost(0);
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       EXPECT_EQ(s.control("?INCLUDEJOBINFO").value(), on ? "1" : "0") << "after " << on;
       s.press("?CANCELBUTTON");

@@ -138,9 +138,7 @@ class WholeCycle : public ::testing::Test {
         "UNION SELECT \"APAccount\" FROM \"APVendor\" WHERE \"APAccount\" <> ''";
     const long long control = q.number("SELECT SUM(CASE WHEN \"DebitCredit\"='C' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTrans\" "
                                        "WHERE \"Account\" IN (" + payables + ")");
-    const long long open = q.number(
-        "SELECT SUM(CASE WHEN \"Voided\" <> 0 THEN 0 ELSE \"ApprovedAmount\" + CASE WHEN \"Type\" IN ('S','R') THEN \"BackCharged\" + "
-        "\"WCSurchargeAmount\" ELSE 0 END - \"Retention\" - \"BackCharged\" - \"WCSurchargeAmount\" - \"Payments\" - \"DiscountTaken\" END) FROM \"APInv\"");
+    const long long open = q.number(kOpenPayablesSql);
     EXPECT_EQ(control, open) << "the payables accounts against the open invoices";
     // retention payable holds what the invoices still retain
     const long long retained = q.number("SELECT SUM(CASE WHEN \"DebitCredit\"='C' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTrans\" "

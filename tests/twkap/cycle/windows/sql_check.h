@@ -14,6 +14,13 @@
 
 namespace cycle_test {
 
+// What the posted invoices still owe, their retention apart, read in SQL: a subcontract or retention
+// invoice's approved amount is what is left of its gross billed once its backcharge and insurance
+// surcharge are taken, so only another invoice's are taken from it.
+inline constexpr const char* kOpenPayablesSql =
+    "SELECT SUM(CASE WHEN \"Voided\" <> 0 THEN 0 ELSE \"ApprovedAmount\" - \"Retention\" - \"Payments\" - \"DiscountTaken\" - "
+    "CASE WHEN \"Type\" IN ('S','R') THEN 0 ELSE \"BackCharged\" + \"WCSurchargeAmount\" END END) FROM \"APInv\"";
+
 class Sql {
  public:
   using Rows = std::vector<std::vector<std::string>>;

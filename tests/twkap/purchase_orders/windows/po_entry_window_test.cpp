@@ -1157,9 +1157,21 @@ TEST_F(Entry, TheLineFormsListsOpenFromTheirButtonsAndF2AndCategoriesBelongToThe
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      // an account and equipment chosen from their lists are described beside them
+      l.choose("?Type", "G/L Account");
+      drv.onOpen("Select a General Ledger Account", [&](ui::Screen& list) {
+        list.select("?Browse:1", rowOf(list, "?Browse:1", "5000")).press("?Select");
+      });
+      l.press("?LookupAccount");
+      EXPECT_EQ(l.text("?POD:Account"), "5000");
+      EXPECT_EQ(l.text("?Distribution1"), "Materials");
       l.choose("?Type", "Equipment");
       EXPECT_FALSE(l.hidden("?LookupEquipment"));
       EXPECT_TRUE(l.hidden("?LookupJob"));
+      drv.onOpen("Select Equipment", [&](ui::Screen& list) { list.select("?Browse:1", 1).press("?Select"); });
+      l.press("?LookupEquipment");
+      EXPECT_EQ(l.text("?POD:EquipmentID"), "EQ1");
+      EXPECT_EQ(l.text("?Distribution1"), "Loader");
       l.type("?POD:EquipmentID", "EQ1");
       EXPECT_EQ(l.text("?Distribution1"), "Loader");
       // a category the equipment does not have opens the equipment's categories

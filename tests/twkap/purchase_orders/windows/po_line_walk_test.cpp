@@ -5,6 +5,7 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "ui/browse.h"
 #include "twkap/setup/inventory_setup.h"
+#include "twkap/setup/job_setup.h"
 
 using namespace po_test;
 
@@ -130,10 +131,20 @@ class ChangeOrders : public LineWalk {
     EXPECT_EQ(lines.size(), 1u);
     return lines.empty() ? PODetailRecord() : lines.front();
   }
+  // The PO's one line is stored tied to change-order line `tie` (0: none) of number `number`, on
+  // cost code `code`.
+  static void expectStored(uint32_t id, uint32_t tie, const char* number, const char* code) {
+    const PODetailRecord line = storedLine(id);
+    EXPECT_EQ(line.ChangeOrderDetailID, tie);
+    EXPECT_EQ(rt::clip(line.ChangeOrder.str()), number);
+    EXPECT_EQ(rt::clip(line.CostCode.str()), code);
+  }
 };
 
 TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTie) {
-  const uint32_t id = newPO({jobLine("1001", "020200M", "1", 10, 11)});
+  PODetailRecord tied = jobLine("1001", "020200M", "1", 10, 11);
+  tied.Description = "Footing forms";
+  const uint32_t id = newPO({tied});
   db::Buffer<JCCostRecord> b("JCCost");
   db::Access<JCCostRecord> a(b);
   a.Open();
@@ -153,6 +164,22 @@ TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTi
     EXPECT_EQ(l.text("?ChangeOrderDescription"), "");
     l.press("?Cancel");
   });
+  // refused, then another code chosen from the job's list: the line is saved tied to no change order
+  changeLine(
+      id,
+      [&](ui::Screen& l) {
+        drv.answer(1);
+        l.type("?POD:CostCode", "020200M");
+        drv.onOpen("Select a Cost Code", [](ui::Screen& s) {
+          s.select("?Browse:1", 1);
+          s.press("?Select");
+        });
+        l.press("?LookupCostCode");
+        EXPECT_EQ(l.text("?POD:CostCode"), "010100L");
+        l.press("?OK");
+      },
+      "?OK");
+  expectStored(id, 0, "", "010100L");
 }
 
 TEST_F(ChangeOrders, ATypedCostCodeEndsTheTieToAChangeOrder) {
@@ -187,10 +214,7 @@ TEST_F(ChangeOrders, AChangeOrderNumberEmptiedEndsTheTie) {
         l.press("?OK");
       },
       "?OK");
-  const PODetailRecord line = storedLine(id);
-  EXPECT_EQ(line.ChangeOrderDetailID, 0u);
-  EXPECT_EQ(rt::clip(line.ChangeOrder.str()), "");
-  EXPECT_EQ(rt::clip(line.CostCode.str()), "010100L");
+  expectStored(id, 0, "", "010100L");
 }
 
 // The job's change orders (the button beside the number): the one chosen ties the line and brings
@@ -243,22 +267,18 @@ TEST_F(ChangeOrders, AChangeOrderChosenFromTheJobsListIsSavedWithItsCostCode) {
             l.press("?OK");
           },
           "?OK");
-      const PODetailRecord saved = storedLine(id);
-      EXPECT_EQ(saved.ChangeOrderDetailID, r.tie);
-      EXPECT_EQ(rt::clip(saved.ChangeOrder.str()), r.number);
-      EXPECT_EQ(rt::clip(saved.CostCode.str()), r.code);
+      expectStored(id, r.tie, r.number, r.code);
       // chosen, then a cost code typed: the tie ends with it, nothing of the list's choice kept
       changeLine(
           id,
           [&](ui::Screen& l) {
             chooseFirstChangeOrder(l);
-            l.type("?POD:CostCode", "020200M");
+            l.type("?POD:CostCode", "010100L");
+            l.type("?POD:CostCode", "020200M");   // a second code typed keeps no tie either
             l.press("?OK");
           },
           "?OK");
-      const PODetailRecord retyped = storedLine(id);
-      EXPECT_EQ(retyped.ChangeOrderDetailID, 0u);
-      EXPECT_EQ(rt::clip(retyped.CostCode.str()), "020200M");
+      expectStored(id, 0, "", "020200M");
     }
   }
 }
@@ -505,6 +525,158 @@ TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].CostCode.str(), "020200M");
   EXPECT_EQ(stored(), expected());
+}
+
+// A subcontract cost code typed on a line: one tied to another vendor is reminded of, one tied to
+// the PO's vendor says nothing, one tied to none offers the PO's vendor as its subcontractor (Yes the
+// default, as Enter answers it); an inactive one is refused and nothing more said.  The job's list
+// of cost codes opened and closed afterwards says nothing again.
+TEST_F(LineWalk, ASubcontractCostCodeIsRemindedOfOrTiedToThePOsVendor) {
+  struct Row {
+    const char* what;
+    uint32_t tiedTo;
+    uint8_t inactive;
+    const char* answer;   // to the message shown; nullptr none shown, "" Enter
+    const char* titles;   // the messages shown, in order
+    uint32_t tiedAfter;
+  } rows[] = {
+      {"tied to another vendor", 8, 0, "&OK", "Vendor Preference Reminder;", 8},
+      {"tied to the PO's vendor", 7, 0, nullptr, "", 7},
+      {"tied to none, Enter", 0, 0, "", "Assign Subcontractor to Cost Code?;", 7},
+      {"tied to none, No", 0, 0, "&No", "Assign Subcontractor to Cost Code?;", 0},
+      {"inactive, tied to another vendor", 8, 1, "&OK", "Cannot Select Inactive Cost Code;", 8},
+      {"inactive, tied to none", 0, 1, "&OK", "Cannot Select Inactive Cost Code;", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    JCCostRecord c;
+    c.JobID = "1001";
+    c.EntryMask = "030300S";
+    c.CostType = "S";
+    c.VendorNo = r.tiedTo;
+    c.Inactive = r.inactive;
+    c.CurrentBudget = dec("1000");
+    c.RecordID = "1001|030300S";
+    put("JCCost", c);
+    PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+    line.Description = "Forms";
+    const uint32_t id = newPO({line});
+    const size_t before = drv.shown().size();
+    changeLine(id, [&](ui::Screen& l) {
+      if (r.answer && *r.answer) drv.answer(std::string(r.answer));
+      if (r.answer && !*r.answer) drv.answerEnter();
+      l.type("?POD:CostCode", "030300S");
+      drv.onOpen("Select a Cost Code", [](ui::Screen& list) { list.close(); });
+      l.press("?LookupCostCode");
+      l.press("?Cancel");
+    });
+    std::string titles;
+    for (size_t i = before; i < drv.shown().size(); ++i)
+      if (drv.shown()[i].rfind("message|", 0) == 0) titles += drv.shown()[i].substr(8, drv.shown()[i].find('|', 8) - 8) + ";";
+    EXPECT_EQ(titles, r.titles);
+    uint32_t tied = 99;
+    for (const auto& b : all<JCCostRecord>("JCCost"))
+      if (b.JobID.str() == "1001" && b.EntryMask.str() == "030300S") tied = b.VendorNo;
+    EXPECT_EQ(tied, r.tiedAfter);
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    a.Open();
+    b.JobID = "1001";
+    b.EntryMask = "030300S";
+    ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
+    a.Delete();
+  }
+}
+
+// A job typed on a line is taken only when it takes transactions: a closed one is refused, an
+// inactive one asked about, one not on file chosen from the job list; a cost code not budgeted on
+// the job opens the job's cost codes, and an item's default cost code is proposed only where the job
+// has a budget line for it.
+TEST_F(LineWalk, AJobOrCostCodeTypedOnALineIsTakenOnlyAsTheJobAllows) {
+  setup::setSetupRight([](const std::string&) { return true; });
+  for (auto [id, closed, active] : {std::tuple{"1003", 1, 1}, std::tuple{"1004", 0, 0}, std::tuple{"3000000000", 0, 1}}) {
+    db::Buffer<JCHeaderRecord> j("JCHeader");
+    j.JobID = id;
+    j.JobName = std::string(id).size() == 10 ? std::string("Yard") : std::string("Job ") + id;
+    j.Closed = closed;
+    j.Active = active;
+    EXPECT_EQ(setup::saveJob(j, true), "") << id;
+  }
+  setup::setSetupRight(nullptr);
+  db::Buffer<INMasterRecord> item("INMaster");
+  {
+    db::Access<INMasterRecord> a(item);
+    a.Open();
+    item.ItemID = "BOLT";
+    ASSERT_EQ(a.TryFetch(INMasterRecord::KeyItemID), db::Level::Benign);
+    item.DefaultCostCode = "020200M";   // budgeted on 1001 and 1002 alike
+    a.Update();
+    item.clear();
+    item.ItemID = "PIPE";
+    ASSERT_EQ(a.TryFetch(INMasterRecord::KeyItemID), db::Level::Benign);
+    item.DefaultCostCode = "030300M";   // budgeted on no job
+    a.Update();
+  }
+  struct Row {
+    const char* what;
+    const char* item;      // the line's item
+    const char* field;     // typed into
+    const char* typed;
+    int answer;            // to the message shown, 0: none shown
+    int listRow;           // the list that opens: the row chosen, -1 closed, 0 none opens
+    const char* title;     // the message shown, "" none
+    const char *job, *code;   // the line saved
+  } rows[] = {
+      {"a closed job", "", "?POD:JobID", "1003", 1, 0, "Job is Closed", "", "010100L"},
+      {"an inactive job, No", "", "?POD:JobID", "1004", 2, 0, "Assign to Inactive Job?", "", "010100L"},
+      {"an inactive job, Yes", "", "?POD:JobID", "1004", 1, 0, "Assign to Inactive Job?", "1004", "010100L"},
+      {"a job not on file, chosen from the list", "", "?POD:JobID", "9999", 0, 2, "", "1002", "010100L"},
+      {"a budgeted default cost code", "BOLT", "?POD:JobID", "1002", 0, 0, "", "1002", "020200M"},
+      {"a default cost code not budgeted", "PIPE", "?POD:JobID", "1002", 1, 0, "Cost Code Not Found", "1002", "010100L"},
+      {"a cost code not budgeted, chosen from the list", "", "?POD:CostCode", "030300M", 0, 2, "", "1001", "020200M"},
+      {"a cost code not budgeted, the list closed", "", "?POD:CostCode", "030300M", 0, -1, "", "1001", "030300M"},
+      {"the job emptied", "", "?POD:JobID", "", 0, 0, "", "", "010100L"},
+      {"the cost code emptied", "", "?POD:CostCode", "", 0, 0, "", "1001", ""},
+      {"a part of one job's name", "", "?POD:JobID", "job 1002", 0, 0, "", "1002", "010100L"},
+      // a short id is kept as typed, not filled out to a job's id: it opens the list
+      {"a short id, the list closed", "", "?POD:JobID", "30", 0, -1, "", "30", "010100L"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+    line.Description = "Forms";
+    line.ItemID = r.item;
+    const uint32_t id = newPO({line});
+    const size_t before = drv.shown().size();
+    bool listed = false;
+    std::string saw;
+    changeLine(
+        id,
+        [&](ui::Screen& l) {
+          if (r.listRow)
+            drv.onOpen(std::string(r.field) == "?POD:JobID" ? "Select a Job" : "Select a Cost Code", [&](ui::Screen& s) {
+              listed = true;
+              if (r.listRow < 0) {
+                s.close();
+                return;
+              }
+              s.select("?Browse:1", r.listRow);
+              s.press("?Select");
+            });
+          if (r.answer) drv.answer(r.answer);
+          l.type(r.field, r.typed);
+          saw = l.text("?POD:JobID") + "|" + l.text("?POD:CostCode");
+          l.press("?Cancel");
+        });
+    EXPECT_EQ(listed, r.listRow != 0);
+    std::string titles;
+    for (size_t i = before; i < drv.shown().size(); ++i) titles += drv.shown()[i] + ";";
+    if (*r.title)
+      EXPECT_NE(titles.find("|" + std::string(r.title) + "|"), std::string::npos) << titles;
+    else
+      EXPECT_EQ(titles.find("message|"), std::string::npos) << titles;
+    EXPECT_EQ(saw, std::string(r.job) + "|" + r.code);
+  }
 }
 
 }  // namespace
