@@ -48,13 +48,13 @@ class Printing : public CheckWindows {
     };
     return d;
   }
-  // The invoice selected for payment by hand check `number` on account 1000, dated today.
-  void paidByHandCheck(uint32_t invoiceId, const char* number) {
+  // The invoice selected for payment by hand check `number` on account 1000, dated today unless said.
+  void paidByHandCheck(uint32_t invoiceId, const char* number, int32_t date = kToday) {
     pay::PayValues values;
     values.kind = pay::HandCheck;
     values.handCheckNumber = number;
     values.handCheckAccount = "1000";
-    values.handCheckDate = kToday;
+    values.handCheckDate = date;
     script.answers = {1};
     ASSERT_TRUE(pay::selectInvoice(script, invoiceId, values).done);
   }
@@ -617,7 +617,13 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   paidByHandCheck(id, "777");
   // a second invoice paid by the same hand check, and another hand check
   paidByHandCheck(posted({.vendor = 2}, {{10000}}), "777");
-  paidByHandCheck(posted({.vendor = 2}, {{5000}}), "555");
+  // the other dated on the first day of the period the run posts to: within it, nothing is asked
+  int32_t periodStart = 0;
+  const rt::Decimal current = all<SystemsRecord>("Systems").at(0).CurrentFP.value();
+  for (const auto& f : all<GLFiscalRecord>("GLFiscal"))
+    if (f.FiscalPeriod.value() == current) periodStart = f.StartDate;
+  ASSERT_GT(periodStart, 0);
+  paidByHandCheck(posted({.vendor = 2}, {{5000}}), "555", periodStart);
   openingBalances();
   // the account's routing number, which no hand payment prints, fails its check digit: nothing is refused
   update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.ABARouting = "021000022"; });
@@ -1071,6 +1077,7 @@ TEST_F(Printing, AFuturePeriodMayBecomeTheCurrentOne) {
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?POSTINGFP"), "1");
     s.type("?POSTINGFP", "3");
+    s.type("?CHECKDATE", "1/01/2026");   // the new period's first day: within it, nothing is asked
     drv.answer(1);   // "Future Fiscal Period": Yes
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
@@ -1119,7 +1126,7 @@ TEST_F(Printing, WithNoCurrentPeriodTheChosenPeriodMayBecomeTheCurrentOne) {
     EXPECT_EQ(rt::clip(rt::left(s.text("?POSTINGFP"))), held);
     EXPECT_EQ(s.text("?POSTINGFPDESC"), description);
     s.type("?POSTINGFP", "1");
-    drv.answer(1);   // "Future Fiscal Period": Yes
+    drv.answerEnter();   // "Future Fiscal Period": Yes, its default
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(1);

@@ -161,6 +161,10 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
          drv.answer(1);   // said again as the window closes
        },
        "The laser print height was not saved, and nothing was printed."},
+      {"a first number a payment of the account carries as a transfer's",
+       [](RunPaper& t) { t.pendingPayment(t.posted({.vendor = 2}, {{5000}}), 5000, 0, 0, "EFT1001", kToday); },
+       [](ui::Screen& s) { s.type("?FIRSTCHECK", "1001"); },
+       "Check Number Already Used|Check number 1001 of account 1000 is already used by"},
   };
   const std::string country = twkap::Country.str();
   const std::string missingAccounts = all<SystemsRecord>("Systems").at(0).MissingAccountsAccount.str();
