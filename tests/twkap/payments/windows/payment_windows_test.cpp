@@ -1577,7 +1577,7 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
       // from the row before the invoice sought, or from the last row, the search going round
       const int row = rowOf(s, "?Browse:1", k.found, 5);
       s.select("?Browse:1", row > 1 ? row - 1 : 3);
-      if (row == 1) drv.answer(1);   // "Search From Begining?"
+      if (row == 1) drv.answerEnter();   // "Search From Begining?": Enter answers its default, Yes
       s.type(k.field, k.typed);
       EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 5), std::to_string(k.found));
       EXPECT_EQ(std::any_of(drv.shown().begin() + long(told), drv.shown().end(),
