@@ -1533,12 +1533,13 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
 // that field (from the row after the highlighted one, from the top again when the user agrees);
 // a search with nothing to look for says so.
 TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
-  const uint32_t a = posted({.vendor = 1, .number = "AB-100", .date = kToday - 3}, {{10000}});
-  const uint32_t b = posted({.vendor = 2, .number = "ab-200", .date = kToday - 2}, {{20000}});
-  const uint32_t c = posted({.vendor = 3, .number = "AB-300", .date = kToday - 1}, {{30000}});
-  const std::string name3 = rt::clip(twkap::vendorName(3));
-  std::string lower3 = name3;
-  for (auto& ch : lower3) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  const uint32_t a = posted({.vendor = 2, .number = "AB-100", .date = kToday - 3}, {{10000}});
+  const uint32_t b = posted({.vendor = 3, .number = "ab-200", .date = kToday - 2}, {{20000}});
+  const uint32_t c = posted({.vendor = 1, .number = "AB-300", .date = kToday - 1}, {{30000}});
+  ASSERT_NE(b, 3u) << "vendor 3's number is not its invoice's record number";
+  const std::string name1 = rt::clip(twkap::vendorName(1));
+  std::string lower1 = name1;
+  for (auto& ch : lower1) ch = char(std::tolower(static_cast<unsigned char>(ch)));
   const struct {
     const char* type;
     const char* field;     // the field shown for it, the others hidden
@@ -1549,9 +1550,10 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
       {"Invoice #", "?SearchString", "AB-200", b},
       {"Invoice Date", "?SearchDate", rt::format(static_cast<long long>(kToday - 2), "@d2"), b},
       {"Invoice Amount", "?SearchAmount", "100.00", a},
-      {"Vendor ID", "?SearchString", " 03", c},
-      {"Vendor Name", "?SearchString", lower3, c},
+      {"Vendor ID", "?SearchString", " 03", b},
+      {"Vendor Name", "?SearchString", lower1, c},
       {"Record #", "?SearchString", std::to_string(a), a},
+      {"Record #", "?SearchString", std::to_string(c) + "x", c},   // as far as it has digits
       {"Invoice #", "?SearchString", "", 0},
       {"Invoice Date", "?SearchDate", "", 0},
       {"Invoice Amount", "?SearchAmount", "", 0},
@@ -1575,13 +1577,21 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
       // from the row before the invoice sought, or from the last row, the search going round
       const int row = rowOf(s, "?Browse:1", k.found, 5);
       s.select("?Browse:1", row > 1 ? row - 1 : 3);
-      if (row == 1) drv.answer(1);   // "Search From Begining?"
+      if (row == 1) drv.answerEnter();   // "Search From Begining?": Enter answers its default, Yes
       s.type(k.field, k.typed);
       EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 5), std::to_string(k.found));
       EXPECT_EQ(std::any_of(drv.shown().begin() + long(told), drv.shown().end(),
                             [](const std::string& m) { return m.find("Search From Begining?") != std::string::npos; }),
                 row == 1);
     }
+    // with no row shown the search starts from the top
+    s.press("?ShowTags");   // "Showing Tagged": none
+    ASSERT_TRUE(s.rows("?Browse:1").empty());
+    s.choose("?SearchType", "Record #");
+    drv.answer(2);   // "Search From Begining?": no
+    s.type("?SearchString", std::to_string(a));
+    EXPECT_TRUE(s.open());
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
     s.close();
   });
   BrowseAPInvoiceVoid();
