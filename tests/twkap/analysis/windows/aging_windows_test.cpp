@@ -1665,6 +1665,7 @@ TEST_F(AgingWindows, AReasonPrintsUnderItsInvoiceAndNothingUnderOneWithout) {
   posted({.number = longDisputed.c_str(), .disputed = "Wrong colour"});
   posted({.number = "RSN-E"});
   voided(posted({.number = "RSN-V"}));   // its void reason under its payment information
+  posted({.discount = 100, .discountExpires = -1, .number = "RSN-X"});   // its discount ended: marked "X"
   posted({.vendor = 2, .number = "RSN-Z"});
   APLimitsRecord f = format();
   f.ReportTitle = "Reasons";
@@ -1689,6 +1690,10 @@ TEST_F(AgingWindows, AReasonPrintsUnderItsInvoiceAndNothingUnderOneWithout) {
     EXPECT_NEAR(top(b.lower) - top(b.upper), b.lines * pitch, 1) << b.lower << " under " << b.upper;
   EXPECT_EQ(twk_test::pdfText(pdf).find("Selected:"), std::string::npos);
   EXPECT_NE(twk_test::pdfText(pdf).find("Reason: entered twice"), std::string::npos) << twk_test::pdfText(pdf);
+  bool marked = false;
+  for (const auto& w : words)
+    if (w.text == "X" && std::abs(w.y0 - top("RSN-X")) < 2) marked = true;
+  EXPECT_TRUE(marked) << twk_test::pdfText(pdf);
 
   const std::string exported = exportOf((dir_ / "reasons.txt").string(), [] { PrintAPAgingStandard(); });
   std::vector<std::string> lines;

@@ -485,14 +485,36 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
   r.AmountInWords = words;
   const std::string problem = cl::faceProblem(l.band("CHECK"), r);
   EXPECT_NE(problem.find("Check 4321 is not printed: its amount in words does not fit"), std::string::npos) << problem;
+  EXPECT_EQ(problem.find("not even on two lines"), std::string::npos) << "the face has no second line: " << problem;
   r.AmountInWords = "One Hundred and No/100 Dollars";
   EXPECT_EQ(cl::faceProblem(l.band("CHECK"), r), "");
+  // words and a MICR line the face does not print refuse nothing
+  {
+    report::Layout hidden;
+    auto& h = hidden.addDetail("CHECK", 3000);
+    h.add(cl::field("APCP:AmountInWords", "s120", 600, 1000, f, int(wide * 0.6))).hidden = true;
+    h.add(cl::field("APCP:VendorPrintName", "s60", 600, 1170, f, 5000));
+    report::Control micr = cl::field("APCP:MICRLine", "s60", 600, 2500, report::Font{"MICR", 12}, 5000);
+    micr.hidden = true;
+    h.add(micr);
+    cl::shapeColumns(hidden);
+    APCPrintRecord bad = r;
+    bad.AmountInWords = words;
+    bad.MICRLine = "not a code line";
+    EXPECT_EQ(cl::faceProblem(hidden.band("CHECK"), bad), "");
+  }
   // with room below, the same words take two lines
   report::Layout roomy;
   roomy.addDetail("CHECK", 3000).add(cl::field("APCP:AmountInWords", "s120", 600, 1000, f, int(wide * 0.6)));
   cl::shapeColumns(roomy);
   r.AmountInWords = words;
   EXPECT_EQ(cl::faceProblem(roomy.band("CHECK"), r), "");
+  // still too wide for the two lines: refused, and said so
+  const std::string tooWide = words + " " + words;
+  r.AmountInWords = tooWide;
+  EXPECT_NE(cl::faceProblem(roomy.band("CHECK"), r).find("does not fit on the check face of this stock, not even on two lines"),
+            std::string::npos)
+      << cl::faceProblem(roomy.band("CHECK"), r);
 }
 
 }  // namespace
