@@ -78,6 +78,15 @@ TEST_F(JobSetup, CostCodesHaveTheCompanysLengthAndACostType) {
   EXPECT_EQ(addCode("09000L", " "), "Please enter the description of cost code 09000L.");
   EXPECT_FALSE(costCodeOnFile("09000L"));
   EXPECT_TRUE(costCodeOnFile("01000M"));
+  // the name the list of cost codes shows for each type
+  const struct {
+    const char* code;
+    const char* type;
+  } types[] = {{"06000E", "Equipment"}, {"07000G", "General"}, {"08000B", "Burden"}};
+  for (const auto& t : types) {
+    EXPECT_TRUE(costCodeOnFile(t.code)) << t.code;
+    EXPECT_EQ(su::costTypeName(su::costTypeOf(t.code)), t.type);
+  }
   EXPECT_EQ(su::costTypeName(su::costTypeOf("01000M")), "Material");
 }
 
@@ -181,6 +190,9 @@ TEST_F(JobSetup, ABudgetLineIsFoundAsInvoiceEntryFindsIt) {
     EXPECT_EQ(addLine("J1001", r.code, 100, r.more), r.refusal) << r.refusal;
   }
   EXPECT_TRUE(all<JCCostRecord>("JCCost").empty());
+  ASSERT_EQ(addJob("J1009", "Annex"), "");
+  EXPECT_EQ(addLine("J1009", "05000S", 100, [](JCCostRecord& l) { l.RetentionRate = rt::Decimal(100); }), "")
+      << "a retention of the whole amount";
   twk_test::CompanyBuilder b;
   ASSERT_TRUE(b.saveVendor(3, [](APVendorRecord& v) { v.VendorName = "Summit Steel Erectors"; }));
   ASSERT_EQ(addLine("J1001", "05000S", 420'000, [](JCCostRecord& l) {
