@@ -391,6 +391,7 @@ TEST_F(JobSetup, AChangeOrdersStatusDecidesWhetherItsLinesAddToTheBudget) {
   l.CostCode = "01000L";
   l.Budget = rt::Decimal(500);
   l.CONumber = "OW-12";
+  l.Units = rt::Decimal(3);
   l.AcceptDate = rt::date(4, 3, 2026);
   ASSERT_EQ(su::saveChangeOrderLine(l, true), "");
   EXPECT_EQ(changeOrders(), rt::Decimal(0)) << "pending: not yet the budget's";
@@ -400,14 +401,21 @@ TEST_F(JobSetup, AChangeOrdersStatusDecidesWhetherItsLinesAddToTheBudget) {
   steel.CostCode = "05000S";
   steel.Budget = rt::Decimal(900);
   EXPECT_EQ(su::saveChangeOrderLine(steel, true).rfind("Job J1001 has no budget line of cost code 05000S", 0), 0u);
+  ASSERT_EQ(addLine("J1001", "05000S", 420'000), "");
+  ASSERT_EQ(su::saveChangeOrderLine(steel, true), "");
+  // every line of the change order moves with its status: its budget and its units
   const struct {
     const char* status;
-    long long changeOrders;
-  } steps[] = {{"Approved", 500}, {"Internal", 500}, {"Pending", 0}, {"INTERNAL", 500}, {"", 500}, {"Pending", 0}};
+    long long changeOrders, units, steel;
+  } steps[] = {{"Approved", 500, 3, 900}, {"Internal", 500, 3, 900}, {"Pending", 0, 0, 0},
+               {"INTERNAL", 500, 3, 900}, {"", 500, 3, 900},         {"Pending", 0, 0, 0}};
   for (const auto& s : steps) {
     order.Status = s.status;
     ASSERT_EQ(su::saveChangeOrder(order, false), "") << s.status;
     EXPECT_EQ(changeOrders(), rt::Decimal(s.changeOrders)) << s.status;
+    EXPECT_EQ(line("J1001", "01000L").ChangeOrderUnits.value(), rt::Decimal(s.units)) << s.status;
+    EXPECT_EQ(line("J1001", "01000L").CurrentUnitBudget.value(), rt::Decimal(s.units)) << s.status;
+    EXPECT_EQ(line("J1001", "05000S").ChangeOrders.value(), rt::Decimal(s.steel)) << s.status;
     EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(86'000 + s.changeOrders)) << s.status;
   }
   order.Status = "Rejected";
