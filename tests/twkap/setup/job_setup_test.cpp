@@ -78,6 +78,15 @@ TEST_F(JobSetup, CostCodesHaveTheCompanysLengthAndACostType) {
   EXPECT_EQ(addCode("09000L", " "), "Please enter the description of cost code 09000L.");
   EXPECT_FALSE(costCodeOnFile("09000L"));
   EXPECT_TRUE(costCodeOnFile("01000M"));
+  // the name the list of cost codes shows for each type
+  const struct {
+    const char* code;
+    const char* type;
+  } types[] = {{"06000E", "Equipment"}, {"07000G", "General"}, {"08000B", "Burden"}};
+  for (const auto& t : types) {
+    EXPECT_TRUE(costCodeOnFile(t.code)) << t.code;
+    EXPECT_EQ(su::costTypeName(su::costTypeOf(t.code)), t.type);
+  }
   EXPECT_EQ(su::costTypeName(su::costTypeOf("01000M")), "Material");
 }
 
@@ -181,6 +190,9 @@ TEST_F(JobSetup, ABudgetLineIsFoundAsInvoiceEntryFindsIt) {
     EXPECT_EQ(addLine("J1001", r.code, 100, r.more), r.refusal) << r.refusal;
   }
   EXPECT_TRUE(all<JCCostRecord>("JCCost").empty());
+  ASSERT_EQ(addJob("J1009", "Annex"), "");
+  EXPECT_EQ(addLine("J1009", "05000S", 100, [](JCCostRecord& l) { l.RetentionRate = rt::Decimal(100); }), "")
+      << "a retention of the whole amount";
   twk_test::CompanyBuilder b;
   ASSERT_TRUE(b.saveVendor(3, [](APVendorRecord& v) { v.VendorName = "Summit Steel Erectors"; }));
   ASSERT_EQ(addLine("J1001", "05000S", 420'000, [](JCCostRecord& l) {
@@ -379,6 +391,7 @@ TEST_F(JobSetup, AChangeOrdersStatusDecidesWhetherItsLinesAddToTheBudget) {
   l.CostCode = "01000L";
   l.Budget = rt::Decimal(500);
   l.CONumber = "OW-12";
+  l.Units = rt::Decimal(3);
   l.AcceptDate = rt::date(4, 3, 2026);
   ASSERT_EQ(su::saveChangeOrderLine(l, true), "");
   EXPECT_EQ(changeOrders(), rt::Decimal(0)) << "pending: not yet the budget's";
@@ -388,14 +401,21 @@ TEST_F(JobSetup, AChangeOrdersStatusDecidesWhetherItsLinesAddToTheBudget) {
   steel.CostCode = "05000S";
   steel.Budget = rt::Decimal(900);
   EXPECT_EQ(su::saveChangeOrderLine(steel, true).rfind("Job J1001 has no budget line of cost code 05000S", 0), 0u);
+  ASSERT_EQ(addLine("J1001", "05000S", 420'000), "");
+  ASSERT_EQ(su::saveChangeOrderLine(steel, true), "");
+  // every line of the change order moves with its status: its budget and its units
   const struct {
     const char* status;
-    long long changeOrders;
-  } steps[] = {{"Approved", 500}, {"Internal", 500}, {"Pending", 0}, {"INTERNAL", 500}, {"", 500}, {"Pending", 0}};
+    long long changeOrders, units, steel;
+  } steps[] = {{"Approved", 500, 3, 900}, {"Internal", 500, 3, 900}, {"Pending", 0, 0, 0},
+               {"INTERNAL", 500, 3, 900}, {"", 500, 3, 900},         {"Pending", 0, 0, 0}};
   for (const auto& s : steps) {
     order.Status = s.status;
     ASSERT_EQ(su::saveChangeOrder(order, false), "") << s.status;
     EXPECT_EQ(changeOrders(), rt::Decimal(s.changeOrders)) << s.status;
+    EXPECT_EQ(line("J1001", "01000L").ChangeOrderUnits.value(), rt::Decimal(s.units)) << s.status;
+    EXPECT_EQ(line("J1001", "01000L").CurrentUnitBudget.value(), rt::Decimal(s.units)) << s.status;
+    EXPECT_EQ(line("J1001", "05000S").ChangeOrders.value(), rt::Decimal(s.steel)) << s.status;
     EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(86'000 + s.changeOrders)) << s.status;
   }
   order.Status = "Rejected";

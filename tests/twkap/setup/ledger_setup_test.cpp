@@ -73,6 +73,18 @@ TEST_F(LedgerSetup, AccountIdsAreCheckedAndKeptUpperCase) {
     }
   }
   EXPECT_EQ(count<GLMasterRecord>("GLMaster"), 12);   // the nine of the books, 6100-A, 6.1/0_0 and 610000000012
+  db::Buffer<GLMasterRecord> unnamed("GLMaster");
+  unnamed.Account = "7000";
+  unnamed.Description = " ";
+  EXPECT_EQ(su::saveAccount(unnamed, true), "Please enter the description of account 7000.");
+  unnamed.Description = "Odd";
+  unnamed.Type = "X";
+  EXPECT_EQ(su::saveAccount(unnamed, true), "The account type \"X\" is not one the ledger knows.");
+  unnamed.Type = su::kCheckingType;
+  unnamed.NextCheckNumber = rt::Decimal(-1);
+  EXPECT_EQ(su::saveAccount(unnamed, true), "A next check or voucher number cannot be below zero.");
+  EXPECT_FALSE(accountOnFile("7000"));
+  EXPECT_FALSE(accountOnFile("7000"));
 }
 
 TEST_F(LedgerSetup, OnlyAUserWithTheSetupRightWrites) {
@@ -97,6 +109,12 @@ TEST_F(LedgerSetup, ACheckingAccountMadeHereIsACashAccountWithItsNumbers) {
   EXPECT_EQ(addAccount("1040", su::kCardType), "");
   const auto after = cashAccounts();
   EXPECT_EQ(std::find(after.begin(), after.end(), "1040"), after.end()) << "a card account draws no checks";
+  // the type the chart of accounts shows
+  const struct {
+    const char* type;
+    const char* shown;
+  } types[] = {{su::kCheckingType, "Checking"}, {su::kCardType, "Credit Card"}, {"", "General"}};
+  for (const auto& t : types) EXPECT_EQ(su::accountTypeName(t.type), t.shown) << t.type;
 }
 
 TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
@@ -113,6 +131,16 @@ TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
   EXPECT_EQ(checks::saveCheckSetup(setup), "");
   check_layouts::setCheckSetupRight(nullptr);
   ASSERT_EQ(addAccount("6200"), "");
+  // an invoice paid by hand names the account its check is drawn on
+  ASSERT_EQ(addAccount("1020", su::kCheckingType), "");
+  {
+    auto e = b.entryOf(1, {twk_test::CompanyBuilder::line(3'000)});
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = "501";
+    e.inv.CheckingAccount = "1020";
+    e.inv.PaidDate = rt::today();
+    b.store(e);
+  }
   EQHeaderRecord eq;
   {
     db::Buffer<EQHeaderRecord> h("EQHeader");
@@ -138,6 +166,7 @@ TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
       {"6000", "Account 6000 cannot be deleted: vendor 1 (Cascade Lumber) names it on its form."},
       {"5100", "Account 5100 cannot be deleted: a line of invoice T-1 of vendor 1 (Cascade Lumber) is distributed to it."},
       {"6200", "Account 6200 cannot be deleted: equipment EX-01 charges its cost category REPAIR to it."},
+      {"1020", "Account 1020 cannot be deleted: invoice T-2 of vendor 1 (Cascade Lumber) names it."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(deleteAccount(c.account), c.use);
