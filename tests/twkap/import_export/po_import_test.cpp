@@ -377,6 +377,7 @@ TEST_F(POImport, ExportWritesTheShapeTheSourceReads) {
                 std::string(50, 'a') + "\",\"\",\"Fort Worth\",\"T \",\"\",\"\",\"Truck\",\"\",\"Origin\",\"Net 30\"\r\n");
   EXPECT_EQ(pi::reconciledMessage(2).second, "Reconciled POs Exported As Open");
   EXPECT_EQ(pi::reconciledMessage(1).second, "Reconciled PO Exported As Open");
+  EXPECT_EQ(pi::reconciledMessage(0).first, "") << "no reconciled PO exported: nothing to tell";
 }
 
 // Files that must not be imported as they stand: each finding with its line, every reason listed.
