@@ -377,6 +377,7 @@ TEST_F(POImport, ExportWritesTheShapeTheSourceReads) {
                 std::string(50, 'a') + "\",\"\",\"Fort Worth\",\"T \",\"\",\"\",\"Truck\",\"\",\"Origin\",\"Net 30\"\r\n");
   EXPECT_EQ(pi::reconciledMessage(2).second, "Reconciled POs Exported As Open");
   EXPECT_EQ(pi::reconciledMessage(1).second, "Reconciled PO Exported As Open");
+  EXPECT_EQ(pi::reconciledMessage(0).first, "") << "no reconciled PO exported: nothing to tell";
 }
 
 // Files that must not be imported as they stand: each finding with its line, every reason listed.
@@ -407,6 +408,8 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
        {"1: A line of this purchase order is refused (line 2)", "1: A line of this purchase order is refused (line 3)",
         "1: A line of this purchase order is refused (line 4)", "2: Equipment ID: NOPE", "3: Cost Category: DOZER OIL",
         "4: Cost Category: DOZER "}},
+      {"a line typed J that names no job", 1, "C", oneFile, "H,7,P1,,0,0,0\nD,0,Pipe,1,1,1,J,5200,,,\n", "",
+       {"1: A line of this purchase order is refused (line 2)", "2: Job ID: "}},
       {"a line of no type with a cost code but no job is a G/L line", 1, "C", oneFile,
        "H,7,P1,,0,0,0\nD,0,Pipe,1,1,1,,7777,,010100L,\n", "",
        {"1: A line of this purchase order is refused (line 2)", "2: Bad Account#: 7777"}},
@@ -550,6 +553,16 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
     ASSERT_TRUE(po::readPO(ids[i], h));
     EXPECT_EQ(rt::Decimal(h.POAmount), dec(tied[i].second)) << tied[i].first;
   }
+
+  // a line refused for a PO number no header carries is written to no PO, whatever its POID column says
+  r = pi::readSourceFiles(source(0, "C", "PO00VI00PN00####PO00DN00DE00AM00AC00", file("nh.csv", "40,7,P-40\n"),
+                                 file("nd.csv", "40,P-40,Pipe,5,5200\n40,P-41,Valve,7,5200\n")));
+  EXPECT_EQ(texts(r), std::vector<std::string>{"2: Detail with no Purchase Order Header: P-41"});
+  ids.clear();
+  ASSERT_TRUE(pi::importRows(r, &ids));
+  ASSERT_EQ(ids.size(), 1u);
+  ASSERT_EQ(po::linesOf(ids[0]).size(), 1u);
+  EXPECT_EQ(po::linesOf(ids[0])[0].Description.str(), "Pipe");
 
   // a detail file that is a folder is never opened, and nothing of the header file is written
   const auto before = all<POMasterRecord>("POMaster").size();
