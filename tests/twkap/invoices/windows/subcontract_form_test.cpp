@@ -1432,6 +1432,75 @@ TEST_F(SubcontractForm, APreviewedInstantCheckIsNotCountedAsPrinted) {
   PreviewChecks = 0;
 }
 
+// A cost code the job has no subcontract line for opens the cost list, saying so: the line chosen
+// there is taken with its subcontractor and figures, the list closed without a choice takes none.
+// A change order of another cost code is dropped when the cost code changes; a cost code cleared
+// clears its description and opens no list.
+TEST_F(SubcontractForm, ACostCodeNotOnFileIsChosenFromTheCostList) {
+  JCCostRecord steel = costLine("100", "20", "S", "Steel");
+  steel.OriginalContract = dec("300");
+  steel.CurrentBudget = dec("300");
+  steel.VendorNo = 8;
+  put("JCCost", steel);
+  put("JCCOD", changeOrder(1, "100", "CO1", 11, "10S", "Extra wall"));
+  NotesRecord note;   // the 10S line's important note
+  note.RecordID = 1;
+  note.EntityID = "10010S";
+  note.FileName = "JCCost";
+  note.RemindType = 4;
+  note.Heading = "Stone grade";
+  put("Notes", note);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      EXPECT_EQ(l.text("?Why"), "Job 100 has no budget line 30S: choose its cost code here.");
+      l.press("?Close");
+    });
+    f.type("?APIB:CostCode", "30");
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "the cost list opened";
+    EXPECT_EQ(f.text("?APIB:VendorID"), "") << "no line taken";
+    EXPECT_EQ(f.text("?TempCostCodeDesc"), "");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      ASSERT_EQ(l.cell("?Browse:1", 2, 1), "20S");
+      l.select("?Browse:1", 2);
+      l.press("?Select");
+    });
+    f.type("?APIB:CostCode", "30");
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "the cost list opened";
+    EXPECT_EQ(f.text("?APIB:CostCode"), "20S");
+    EXPECT_EQ(f.text("?TempCostCodeDesc"), "Steel");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "8");
+    EXPECT_EQ(f.text("?OriginalContract"), "300.00");
+    EXPECT_FALSE(showed("Important Cost Code Note")) << "the note is 10S's";
+    // the change order follows its cost code
+    drv.answer(1);   // "Important Cost Code Note"
+    f.type("?APIB:CostCode", "10");
+    EXPECT_TRUE(showed("Important Cost Code Note"));
+    f.type("?APIB:ChangeOrder", "CO1");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    EXPECT_TRUE(f.hidden("?RowCurrentContract")) << "the change order is billed";
+    f.type("?APIB:ChangeOrder", "");   // cleared: the base contract again
+    EXPECT_FALSE(f.hidden("?RowCurrentContract"));
+    f.type("?APIB:ChangeOrder", "CO1");
+    drv.answer(1);   // "Important Cost Code Note"
+    f.type("?APIB:CostCode", "10");
+    EXPECT_EQ(f.text("?APIB:ChangeOrder"), "CO1") << "its own cost code keeps it";
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    f.type("?APIB:CostCode", "20");
+    EXPECT_EQ(f.text("?APIB:ChangeOrder"), "");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "");
+    EXPECT_FALSE(f.hidden("?RowCurrentContract")) << "no change order billed";
+    EXPECT_EQ(f.text("?OriginalContract"), "300.00");
+    // cleared: no list, no description
+    const size_t opened = drv.opened().size();
+    f.type("?APIB:CostCode", "");
+    EXPECT_EQ(drv.opened().size(), opened);
+    EXPECT_EQ(f.text("?TempCostCodeDesc"), "");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+}
+
 TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
   JCHeaderRecord closed;
   closed.JobID = "200";
