@@ -562,6 +562,11 @@ TEST_F(VendorFormWindow, EachSearchShowsTheNextHitAndF3Searches) {
     s.key("", ui::F3Key);   // outside the invoice history F3 does nothing
     s.choose("?CurrentTab", 6);
     EXPECT_EQ(b.selected(), 1) << "F3 on the Terms tab searched the invoices";
+    // sorted down by invoice number, the search walks its hits in the list's order: N3 first
+    s.header("?Browse:2", 3).header("?Browse:2", 3);
+    ASSERT_EQ(s.cell("?Browse:2", 1, 3), "N3");
+    s.type("?SearchText", "nails");
+    EXPECT_EQ(b.selected(), 1);
     s.press("?Cancel");
   });
 }
