@@ -297,6 +297,7 @@ TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
     s.press("?PlaceHold");
     EXPECT_EQ(s.browse("?Browse:2").rows()[0].cells[0].icon, 3) << "the held mark";
     s.press("?PlaceHold");  // held already: no window, nothing changes
+    EXPECT_EQ(all<APInvRecord>("APInv")[0].HoldPayment, 1) << "held already: the hold stays";
     s.select("?Browse:2", 1).press("?ReleaseHold");
     s.press("?Cancel");
   });
@@ -352,10 +353,12 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
 TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
   booksInPlaceOfSettings();
   twk_test::subcontractCostLine();
-  JCHeaderRecord job;
-  job.JobID = "J1";
-  job.JobName = "Job J1";
-  put("JCHeader", job);
+  for (const char* id : {"J1", "J2"}) {
+    JCHeaderRecord job;
+    job.JobID = id;
+    job.JobName = std::string("Job ") + id;
+    put("JCHeader", job);
+  }
   twk_test::CompanyBuilder built;
   postedInvoice(built, 1, "INV-1", 10000);
   const uint32_t sub = built.subcontract(1, 2500, 0);
@@ -366,6 +369,8 @@ TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
     EXPECT_EQ(s.text("?InvoiceTotal"), "") << "no totals until they are asked for";
     s.check("?CalcTotals", true);
     EXPECT_EQ(s.text("?LOC:TotalInvoices"), "2");
+    EXPECT_FALSE(s.hidden("?LOC:TotalInvoices"));
+    EXPECT_FALSE(s.hidden("?TotalRecordsPrompt"));
     EXPECT_EQ(s.text("?InvoiceTotal"), "125.00");
     s.type("?InvoiceJobLimit", "j1");
     const auto rows = s.rows("?Browse:2");
@@ -374,6 +379,7 @@ TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
     EXPECT_EQ(s.text("?LOC:TotalInvoices"), "1");
     EXPECT_EQ(s.text("?InvoiceTotal"), "25.00");
     s.check("?CalcTotals", false);
+    EXPECT_TRUE(s.hidden("?TotalRecordsPrompt"));
     EXPECT_EQ(s.text("?LOC:TotalInvoices"), "");
     EXPECT_EQ(s.text("?InvoiceTotal"), "");
     std::string listed;
@@ -385,13 +391,12 @@ TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
     s.type("?InvoiceJobLimit", "");
     EXPECT_EQ(s.rows("?Browse:2").size(), 2u) << "no limit: every invoice";
     // the job chosen from the job list, opened by a job not on file or by the lookup button
-    auto chooseJ1 = [](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select"); };
-    d.onOpen("Select a Job", chooseJ1);
+    d.onOpen("Select a Job", [](ui::Screen& l) { l.select("?Browse:1", 2).press("?Select"); });
     s.type("?InvoiceJobLimit", "J8");
-    EXPECT_EQ(s.text("?InvoiceJobLimit"), "J1");
-    EXPECT_EQ(s.rows("?Browse:2").size(), 1u);
+    EXPECT_EQ(s.text("?InvoiceJobLimit"), "J2");
+    EXPECT_TRUE(s.rows("?Browse:2").empty()) << "job J2 has no invoices";
     s.type("?InvoiceJobLimit", "");
-    d.onOpen("Select a Job", chooseJ1);
+    d.onOpen("Select a Job", [](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select"); });
     s.press("?CallLookup:2");
     EXPECT_EQ(s.text("?InvoiceJobLimit"), "J1");
     EXPECT_EQ(s.rows("?Browse:2").size(), 1u);
@@ -402,13 +407,20 @@ TEST_F(VendorFormWindow, TheJobLimitNarrowsTheListAndItsTotals) {
 // With no invoice in the list the invoice history's actions have nothing to act on: nothing opens
 // and nothing is said, whatever the buffers hold from before.
 TEST_F(VendorFormWindow, TheInvoiceActionsOfAnEmptyListDoNothing) {
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t others = postedInvoice(built, 2, "INV-9", 5000);
+  UserID = "ABC";
   USR.UserID = "ABC";
   ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
-  USR.PaySelection = USR.VoidChecks = USR.LienWaivers = USR.VoidInvoices = 1;
+  USR.PaySelection = USR.VoidChecks = USR.LienWaivers = USR.VoidInvoices = USR.PostAPInvoices = 1;
   ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     ASSERT_TRUE(s.rows("?Browse:2").empty());
+    // another vendor's invoice in the buffers, as another window leaves it
+    ASSERT_TRUE(placePostedInvoice(API1, others));
+    ASSERT_TRUE(placePostedInvoice(API, others));
     for (const char* eq : {"?ViewInvoice", "?PlaceHold", "?ReleaseHold", "?SelectForPayment", "?VoidCheck",
                            "?VoidInvoice", "?PrintLienWaiver"}) {
       SCOPED_TRACE(eq);
@@ -550,6 +562,11 @@ TEST_F(VendorFormWindow, EachSearchShowsTheNextHitAndF3Searches) {
     s.key("", ui::F3Key);   // outside the invoice history F3 does nothing
     s.choose("?CurrentTab", 6);
     EXPECT_EQ(b.selected(), 1) << "F3 on the Terms tab searched the invoices";
+    // sorted down by invoice number, the search walks its hits in the list's order: N3 first
+    s.header("?Browse:2", 3).header("?Browse:2", 3);
+    ASSERT_EQ(s.cell("?Browse:2", 1, 3), "N3");
+    s.type("?SearchText", "nails");
+    EXPECT_EQ(b.selected(), 1);
     s.press("?Cancel");
   });
 }
