@@ -19,6 +19,7 @@
 #include "designed_forms.h"
 #include "file_held_elsewhere.h"
 #include "designer/form.h"
+#include "report/layout.h"
 #include "twkap/lien_waivers/designed_release.h"
 #include "twkap/lien_waivers/windows/lien_windows.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
@@ -259,6 +260,13 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
   std::string why;
   auto v = lien::releaseValues(id, 1, why);
   ASSERT_TRUE(v) << why;
+  // a waiver that fits its page keeps the body's full size
+  for (auto type : lien::kReleaseOrder)
+    for (auto layout : {lien::Layout::A, lien::Layout::B})
+      for (const auto& t : lien::releasePage(type, layout, *v))
+        if (!t.bold) {
+          EXPECT_EQ(t.size, 10) << t.text;
+        }
   v->payee += " AND Northern Mountain Aggregate and Ready-Mix Supply";
   // amounts of seven figures print whole
   v->amountCents = 123456789;
@@ -282,6 +290,23 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
         all += t.text + " ";
       }
       EXPECT_EQ(page.front().text, form.items.front().text) << "the title comes first";
+      // each line of words within the page's six inches, in the type it is placed in
+      for (const auto& t : page)
+        if (t.text.find(' ') != std::string::npos) {
+          EXPECT_LE(t.x + report::textWidth(report::Font{"Times New Roman", t.size, t.bold}, t.text), 6000.5) << t.text;
+        }
+      // the title, the notice, the headings and the labels in bold; the paragraphs and the values not
+      for (const auto& item : form.items) {
+        const auto at = std::find_if(page.begin(), page.end(), [&](const auto& t) {
+          return !t.text.empty() && (item.kind == lien::FormItem::Field ? t.text == item.text : item.text.rfind(t.text, 0) == 0);
+        });
+        ASSERT_NE(at, page.end()) << item.text;
+        EXPECT_EQ(at->bold, item.kind != lien::FormItem::Text) << item.text;
+      }
+      for (const auto& t : page)
+        if (t.text == v->claimant) {
+          EXPECT_FALSE(t.bold);
+        }
       EXPECT_GE(notice, largest) << "the notice is in type as large as any on the form";
       EXPECT_LT(lowest, 9400) << "one page";
       for (const auto& item : form.items)
