@@ -339,6 +339,30 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
     }
 }
 
+// Layout B sets the title inside its ruled box: the title 60 lower than on layout A, and what follows
+// it the box's 120 lower.
+TEST_F(LienWindows, LayoutBSetsTheTitleInsideItsBox) {
+  const auto id = all<APLienRecord>("APLien").front().RecordID;
+  std::string why;
+  const auto v = lien::releaseValues(id, 1, why);
+  ASSERT_TRUE(v) << why;
+  for (auto type : lien::kReleaseOrder) {
+    SCOPED_TRACE(lien::releaseTypeName(type));
+    const auto& form = lien::statutoryForm(type);
+    ASSERT_GE(form.items.size(), 2u);
+    const std::string next = form.items[1].text;
+    auto yOf = [&](lien::Layout layout, bool title) {
+      for (const auto& t : lien::releasePage(type, layout, *v))
+        if (!t.text.empty() && (title ? t.text == form.items.front().text : next.rfind(t.text, 0) == 0)) return t.y;
+      return -1;
+    };
+    ASSERT_GE(yOf(lien::Layout::A, true), 0);
+    ASSERT_GE(yOf(lien::Layout::A, false), 0);
+    EXPECT_EQ(yOf(lien::Layout::B, true) - yOf(lien::Layout::A, true), 60);
+    EXPECT_EQ(yOf(lien::Layout::B, false) - yOf(lien::Layout::A, false), 120);
+  }
+}
+
 // The eight releases other modules print by name: each its own type's form on its own layout.
 TEST_F(LienWindows, EachReleaseByNamePrintsItsTypeOnItsLayout) {
   APLienRecord j1;
