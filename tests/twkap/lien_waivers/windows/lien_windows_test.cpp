@@ -363,6 +363,26 @@ TEST_F(LienWindows, LayoutBSetsTheTitleInsideItsBox) {
   }
 }
 
+// A tagged waiver no longer on file is not printed, and the user is told which; the others print.
+TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
+  const auto id = all<APLienRecord>("APLien").front().RecordID;
+  TagQue.free();
+  twkap::tagId(TagQue, id);
+  twkap::tagId(TagQue, 999999);
+  DecimalVariable = 1;
+  const std::string file = pdf("named.pdf");
+  ui::Driver d;
+  pdfFrom(d, file);
+  d.answer(1);
+  twkap::PrintConditionalA();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_NE(twk_test::pdfText(file).find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos);
+  bool told = false;
+  for (const auto& s : d.shown())
+    told = told || (s.find("These lien waivers were not printed:|Lien waiver 999999 is no longer on file.") != std::string::npos);
+  EXPECT_TRUE(told);
+}
+
 // The eight releases other modules print by name: each its own type's form on its own layout.
 TEST_F(LienWindows, EachReleaseByNamePrintsItsTypeOnItsLayout) {
   APLienRecord j1;
