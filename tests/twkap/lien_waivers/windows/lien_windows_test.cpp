@@ -19,6 +19,7 @@
 #include "designed_forms.h"
 #include "file_held_elsewhere.h"
 #include "designer/form.h"
+#include "report/layout.h"
 #include "twkap/lien_waivers/designed_release.h"
 #include "twkap/lien_waivers/windows/lien_windows.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
@@ -259,6 +260,13 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
   std::string why;
   auto v = lien::releaseValues(id, 1, why);
   ASSERT_TRUE(v) << why;
+  // a waiver that fits its page keeps the body's full size
+  for (auto type : lien::kReleaseOrder)
+    for (auto layout : {lien::Layout::A, lien::Layout::B})
+      for (const auto& t : lien::releasePage(type, layout, *v))
+        if (!t.bold) {
+          EXPECT_EQ(t.size, 10) << t.text;
+        }
   v->payee += " AND Northern Mountain Aggregate and Ready-Mix Supply";
   // amounts of seven figures print whole
   v->amountCents = 123456789;
@@ -282,6 +290,23 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
         all += t.text + " ";
       }
       EXPECT_EQ(page.front().text, form.items.front().text) << "the title comes first";
+      // each line of words within the page's six inches, in the type it is placed in
+      for (const auto& t : page)
+        if (t.text.find(' ') != std::string::npos) {
+          EXPECT_LE(t.x + report::textWidth(report::Font{"Times New Roman", t.size, t.bold}, t.text), 6000.5) << t.text;
+        }
+      // the title, the notice, the headings and the labels in bold; the paragraphs and the values not
+      for (const auto& item : form.items) {
+        const auto at = std::find_if(page.begin(), page.end(), [&](const auto& t) {
+          return !t.text.empty() && (item.kind == lien::FormItem::Field ? t.text == item.text : item.text.rfind(t.text, 0) == 0);
+        });
+        ASSERT_NE(at, page.end()) << item.text;
+        EXPECT_EQ(at->bold, item.kind != lien::FormItem::Text) << item.text;
+      }
+      for (const auto& t : page)
+        if (t.text == v->claimant) {
+          EXPECT_FALSE(t.bold);
+        }
       EXPECT_GE(notice, largest) << "the notice is in type as large as any on the form";
       EXPECT_LT(lowest, 9400) << "one page";
       for (const auto& item : form.items)
@@ -312,6 +337,50 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
         EXPECT_NE(all.find("Northern Mountain Aggregate and Ready-Mix Supply"), std::string::npos) << "never cut";
       }
     }
+}
+
+// Layout B sets the title inside its ruled box: the title 60 lower than on layout A, and what follows
+// it the box's 120 lower.
+TEST_F(LienWindows, LayoutBSetsTheTitleInsideItsBox) {
+  const auto id = all<APLienRecord>("APLien").front().RecordID;
+  std::string why;
+  const auto v = lien::releaseValues(id, 1, why);
+  ASSERT_TRUE(v) << why;
+  for (auto type : lien::kReleaseOrder) {
+    SCOPED_TRACE(lien::releaseTypeName(type));
+    const auto& form = lien::statutoryForm(type);
+    ASSERT_GE(form.items.size(), 2u);
+    const std::string next = form.items[1].text;
+    auto yOf = [&](lien::Layout layout, bool title) {
+      for (const auto& t : lien::releasePage(type, layout, *v))
+        if (!t.text.empty() && (title ? t.text == form.items.front().text : next.rfind(t.text, 0) == 0)) return t.y;
+      return -1;
+    };
+    ASSERT_GE(yOf(lien::Layout::A, true), 0);
+    ASSERT_GE(yOf(lien::Layout::A, false), 0);
+    EXPECT_EQ(yOf(lien::Layout::B, true) - yOf(lien::Layout::A, true), 60);
+    EXPECT_EQ(yOf(lien::Layout::B, false) - yOf(lien::Layout::A, false), 120);
+  }
+}
+
+// A tagged waiver no longer on file is not printed, and the user is told which; the others print.
+TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
+  const auto id = all<APLienRecord>("APLien").front().RecordID;
+  TagQue.free();
+  twkap::tagId(TagQue, id);
+  twkap::tagId(TagQue, 999999);
+  DecimalVariable = 1;
+  const std::string file = pdf("named.pdf");
+  ui::Driver d;
+  pdfFrom(d, file);
+  d.answer(1);
+  twkap::PrintConditionalA();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_NE(twk_test::pdfText(file).find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos);
+  bool told = false;
+  for (const auto& s : d.shown())
+    told = told || (s.find("These lien waivers were not printed:|Lien waiver 999999 is no longer on file.") != std::string::npos);
+  EXPECT_TRUE(told);
 }
 
 // The eight releases other modules print by name: each its own type's form on its own layout.
