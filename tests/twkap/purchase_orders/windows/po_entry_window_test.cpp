@@ -157,6 +157,16 @@ TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
     EXPECT_EQ(f.text("?POM:DefaultJob"), "2001");
     f.press("?Cancel");
   });
+  // the notes are shown as the job is typed, not again as OK saves the order
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.answer(1).answer(1);
+    f.type("?POM:DefaultJob", "1003");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  EXPECT_EQ(count("Important Job Note"), 4) << "twice for each order, on typing only";
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
 }
 
 TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {

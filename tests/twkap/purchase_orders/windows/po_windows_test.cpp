@@ -340,6 +340,46 @@ TEST_F(Windows, ClosedJobsAndDuplicateNumbersAreCaughtAtEntry) {
   EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
 }
 
+// A PO number typed: the same number as another PO's is warned of only when the company asks for
+// it (Yes empties the number to type again, No keeps it); a number written with leading zeros is
+// read as the number; one that is not one number is refused and kept to be mended.
+TEST_F(Windows, APONumberTypedIsReadWarnedOfOrRefused) {
+  newPO({});   // PO 1000
+  struct Row {
+    const char* what;
+    uint8_t warn;          // the company's "warn of duplicate PO numbers"
+    const char* typed;
+    int answer;            // to the message shown, 0: none shown
+    const char* title;     // the message shown, "" none
+    const char* shown;     // the number afterwards
+  } rows[] = {
+      {"another PO's number, warned, re-entered", 1, "1000", 1, "Duplicate PO Number Warning", ""},
+      {"another PO's number, warned, kept", 1, "1000", 2, "Duplicate PO Number Warning", "1000"},
+      {"with leading zeros, warned", 1, "01000", 2, "Duplicate PO Number Warning", "1000"},
+      {"a new number, warned of nothing", 1, "2000", 0, "", "2000"},
+      {"another PO's number, not warned", 0, "1000", 0, "", "1000"},
+      {"not one number", 1, "1.5", 1, "PO Number", "1.5"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    setSystems([&](SystemsRecord& s) { s.WarnDuplicatePONumbers = r.warn; });
+    const size_t before = drv.shown().size();
+    drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+      if (r.answer) drv.answer(r.answer);
+      f.type("?POM:PONumber", r.typed);
+      EXPECT_EQ(f.text("?POM:PONumber"), r.shown);
+      f.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdatePOMaster();
+    std::string titles;
+    for (size_t i = before; i < drv.shown().size(); ++i)
+      if (drv.shown()[i].rfind("message|", 0) == 0) titles += drv.shown()[i].substr(8, drv.shown()[i].find('|', 8) - 8) + ";";
+    EXPECT_EQ(titles, *r.title ? std::string(r.title) + ";" : std::string());
+  }
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+}
+
 TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
   setSystems([](SystemsRecord& s) { s.POBudgetWarning = 1; });
   newPO({jobLine("1001", "010100L", "8", 100)});   // 800.00 of the budget of 1,000.00 committed
