@@ -73,7 +73,7 @@ TEST_F(JobSetup, CostCodesHaveTheCompanysLengthAndACostType) {
   };
   for (const auto& c : cases) {
     const std::string got = addCode(c.typed);
-    EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << c.typed << ": " << got;
+    EXPECT_TRUE(refusalBegins(got, c.refusal)) << c.typed << ": " << got;
   }
   EXPECT_EQ(addCode("09000L", " "), "Please enter the description of cost code 09000L.");
   EXPECT_FALSE(costCodeOnFile("09000L"));
@@ -359,7 +359,7 @@ TEST_F(JobSetup, AChangeOrderLineWithCostsOnItKeepsItsCostCode) {
     const rt::Decimal labor = line("J1001", "01000L").ChangeOrders.value(), steel = line("J1001", "05000S").ChangeOrders.value();
     l.CostCode = "05000S";
     const std::string got = su::saveChangeOrderLine(l, false);
-    EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << got;
+    EXPECT_TRUE(refusalBegins(got, c.refusal)) << got;
     const bool moved = std::string(c.refusal).empty();
     if (!moved) {
       EXPECT_NE(got.find("add a line of cost code 05000S to the change order on the job's Change Orders"), std::string::npos) << got;

@@ -67,7 +67,7 @@ TEST_F(LedgerSetup, AccountIdsAreCheckedAndKeptUpperCase) {
   };
   for (const Case& c : cases) {
     const std::string got = addAccount(c.typed);
-    EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << c.typed << ": " << got;
+    EXPECT_TRUE(refusalBegins(got, c.refusal)) << c.typed << ": " << got;
     if (*c.stored) {
       EXPECT_TRUE(accountOnFile(c.stored)) << c.typed;
     }
@@ -229,7 +229,7 @@ TEST_F(LedgerSetup, PeriodsNeverOverlapAndAreNumberedInTheOrderOfTheirDates) {
   };
   for (const auto& c : cases) {
     const std::string got = addPeriod(period(c.number, c.start, c.end));
-    EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << c.number << ": " << got;
+    EXPECT_TRUE(refusalBegins(got, c.refusal)) << c.number << ": " << got;
   }
   GLFiscalRecord third;
   ASSERT_TRUE(readPeriod(3, third));

@@ -73,7 +73,7 @@ TEST_F(RecordsSetup, EquipmentTakesCostsInCategoriesOfTheListToAccountsOfTheChar
     ec.CostCategory = k.category;
     ec.Account = k.account;
     const std::string got = su::saveEquipmentCost(ec, true);
-    EXPECT_EQ(got.substr(0, std::string(k.refusal).size()), k.refusal) << k.category << " " << k.account << ": " << got;
+    EXPECT_TRUE(refusalBegins(got, k.refusal)) << k.category << " " << k.account << ": " << got;
   }
   EXPECT_TRUE(costCategoryOnFile("EX-01", "FUEL")) << "as invoice entry finds the equipment's category";
   EXPECT_EQ(all<EQCostRecord>("EQCost").at(0).RecordID.str(), "EX-01     FUEL");

@@ -25,6 +25,13 @@ namespace setup_test {
 
 using namespace twkap;
 
+// A rule's answer begins as the refusal expected (its first words); an empty refusal expects none.
+inline ::testing::AssertionResult refusalBegins(const std::string& got, const std::string& expected) {
+  if (expected.empty() ? got.empty() : got.rfind(expected, 0) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "answered \"" << got << "\" where " << (expected.empty() ? "none" : "\"" + expected + "…\"")
+                                       << " was expected";
+}
+
 class Company : public ::testing::Test, public twk_test::Records {
  protected:
   void SetUp() override {
