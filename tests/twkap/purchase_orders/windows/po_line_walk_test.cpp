@@ -17,18 +17,23 @@ class LineWalk : public Windows {
     Windows::SetUp();
     po_ui::MOD().Reinsert = 0;
     // 600.00 spent on both budget lines of job 1001, 300.00 committed to each by another PO
+    for (const char* code : {"010100L", "020200M"}) changeBudgetLine("1001", code, [](JCCostRecord& b) { b.CostToDate = dec("600"); });
+    newPO({jobLine("1001", "010100L", "3", 100), jobLine("1001", "020200M", "3", 100)});
+  }
+  // The budget line of the job's cost code, changed in place by `fn` (nothing when `fn` is empty);
+  // the line as it is afterwards.
+  static JCCostRecord changeBudgetLine(const char* job, const char* code, const std::function<void(JCCostRecord&)>& fn = {}) {
     db::Buffer<JCCostRecord> b("JCCost");
     db::Access<JCCostRecord> a(b);
     a.Open();
-    for (const char* code : {"010100L", "020200M"}) {
-      b.clear();
-      b.JobID = "1001";
-      b.EntryMask = code;
-      ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
-      b.CostToDate = dec("600");
+    b.JobID = job;
+    b.EntryMask = code;
+    EXPECT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign) << job << " " << code;
+    if (fn) {
+      fn(b);
       a.Update();
     }
-    newPO({jobLine("1001", "010100L", "3", 100), jobLine("1001", "020200M", "3", 100)});
+    return b.rec();
   }
   void TearDown() override {
     po_ui::MOD().Reinsert = 1;
@@ -145,14 +150,7 @@ TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTi
   PODetailRecord tied = jobLine("1001", "020200M", "1", 10, 11);
   tied.Description = "Footing forms";
   const uint32_t id = newPO({tied});
-  db::Buffer<JCCostRecord> b("JCCost");
-  db::Access<JCCostRecord> a(b);
-  a.Open();
-  b.JobID = "1001";
-  b.EntryMask = "020200M";
-  ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
-  b.Inactive = 1;
-  a.Update();
+  changeBudgetLine("1001", "020200M", [](JCCostRecord& b) { b.Inactive = 1; });
   changeLine(id, [&](ui::Screen& l) {
     EXPECT_EQ(l.text("?POD:CostCode"), "010100L") << "the change order's detail names the cost code";
     EXPECT_EQ(l.text("?POD:ChangeOrder"), "CO-9");
@@ -547,17 +545,19 @@ TEST_F(LineWalk, ASubcontractCostCodeIsRemindedOfOrTiedToThePOsVendor) {
       {"inactive, tied to another vendor", 8, 1, "&OK", "Cannot Select Inactive Cost Code;", 8},
       {"inactive, tied to none", 0, 1, "&OK", "Cannot Select Inactive Cost Code;", 0},
   };
+  JCCostRecord c;
+  c.JobID = "1001";
+  c.EntryMask = "030300S";
+  c.CostType = "S";
+  c.CurrentBudget = dec("1000");
+  c.RecordID = "1001|030300S";
+  put("JCCost", c);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    JCCostRecord c;
-    c.JobID = "1001";
-    c.EntryMask = "030300S";
-    c.CostType = "S";
-    c.VendorNo = r.tiedTo;
-    c.Inactive = r.inactive;
-    c.CurrentBudget = dec("1000");
-    c.RecordID = "1001|030300S";
-    put("JCCost", c);
+    changeBudgetLine("1001", "030300S", [&](JCCostRecord& b) {
+      b.VendorNo = r.tiedTo;
+      b.Inactive = r.inactive;
+    });
     PODetailRecord line = jobLine("1001", "010100L", "1", 10);
     line.Description = "Forms";
     const uint32_t id = newPO({line});
@@ -574,17 +574,7 @@ TEST_F(LineWalk, ASubcontractCostCodeIsRemindedOfOrTiedToThePOsVendor) {
     for (size_t i = before; i < drv.shown().size(); ++i)
       if (drv.shown()[i].rfind("message|", 0) == 0) titles += drv.shown()[i].substr(8, drv.shown()[i].find('|', 8) - 8) + ";";
     EXPECT_EQ(titles, r.titles);
-    uint32_t tied = 99;
-    for (const auto& b : all<JCCostRecord>("JCCost"))
-      if (b.JobID.str() == "1001" && b.EntryMask.str() == "030300S") tied = b.VendorNo;
-    EXPECT_EQ(tied, r.tiedAfter);
-    db::Buffer<JCCostRecord> b("JCCost");
-    db::Access<JCCostRecord> a(b);
-    a.Open();
-    b.JobID = "1001";
-    b.EntryMask = "030300S";
-    ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
-    a.Delete();
+    EXPECT_EQ(changeBudgetLine("1001", "030300S").VendorNo, r.tiedAfter);
   }
 }
 
