@@ -380,6 +380,53 @@ TEST_F(Windows, APONumberTypedIsReadWarnedOfOrRefused) {
   EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
 }
 
+// The PO's default job, typed or chosen from the job list by its button: a job on file or named by a
+// part of its name is taken; one not on file opens the list, and the list closed keeps no job not on
+// file; a short id is kept as typed, not filled out to a job's id.
+TEST_F(Windows, ADefaultJobIsTypedOrChosenFromTheJobList) {
+  JCHeaderRecord yard;
+  yard.JobID = "3000000000";
+  yard.JobName = "Yard";
+  yard.Active = 1;
+  put("JCHeader", yard);
+  struct Row {
+    const char* what;
+    const char* typed;     // typed into the default job first ("" nothing)
+    bool button;           // then the list opened by its button
+    int listRow;           // the list that opens: the row chosen, -1 closed, 0 none opens
+    const char* shown;
+  } rows[] = {
+      {"a job on file", "1002", false, 0, "1002"},
+      {"a part of one job's name", "job 1002", false, 0, "1002"},
+      {"a job not on file, chosen from the list", "9999", false, 2, "1002"},
+      {"a job not on file, the list closed", "9999", false, -1, ""},
+      {"a short id, the list closed", "30", false, -1, ""},
+      {"the button, a job chosen", "", true, 1, "1001"},
+      {"the button, the list closed on a job on file", "1002", true, -1, "1002"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    bool listed = false;
+    insertPO([&](ui::Screen& f) {
+      if (r.listRow)
+        drv.onOpen("Select a Job", [&](ui::Screen& list) {
+          listed = true;
+          if (r.listRow < 0) {
+            list.close();
+            return;
+          }
+          list.select("?Browse:1", r.listRow).press("?Select");
+        });
+      if (*r.typed) f.type("?POM:DefaultJob", r.typed);
+      if (r.button) f.press("?LookupDefaultJob");
+      EXPECT_EQ(f.text("?POM:DefaultJob"), r.shown);
+      f.press("?Cancel");
+    });
+    EXPECT_EQ(listed, r.listRow != 0);
+  }
+  EXPECT_TRUE(all<POMasterRecord>("POMaster").empty());
+}
+
 TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
   setSystems([](SystemsRecord& s) { s.POBudgetWarning = 1; });
   newPO({jobLine("1001", "010100L", "8", 100)});   // 800.00 of the budget of 1,000.00 committed
