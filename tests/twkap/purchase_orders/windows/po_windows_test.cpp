@@ -393,12 +393,12 @@ TEST_F(Windows, ADefaultJobIsTypedOrChosenFromTheJobList) {
     const char* what;
     const char* typed;     // typed into the default job first ("" nothing)
     bool button;           // then the list opened by its button
-    int listRow;           // the list that opens: the row chosen, -1 closed, 0 none opens
+    int listRow;           // the list that opens: 1 the job shown chosen, -1 closed, 0 none opens
     const char* shown;
   } rows[] = {
       {"a job on file", "1002", false, 0, "1002"},
       {"a part of one job's name", "job 1002", false, 0, "1002"},
-      {"a job not on file, chosen from the list", "9999", false, 2, "1002"},
+      {"a job not on file, chosen from the list", "9999", false, 1, "1002"},
       {"a job not on file, the list closed", "9999", false, -1, ""},
       {"a short id, the list closed", "30", false, -1, ""},
       {"the button, a job chosen", "", true, 1, "1001"},
@@ -415,7 +415,13 @@ TEST_F(Windows, ADefaultJobIsTypedOrChosenFromTheJobList) {
             list.close();
             return;
           }
-          list.select("?Browse:1", r.listRow).press("?Select");
+          // the row of the job, as the user reads the list
+          const auto shown = list.rows("?Browse:1");
+          int at = 0;
+          for (size_t i = 0; i < shown.size() && !at; ++i)
+            if (!shown[i].empty() && shown[i][0] == r.shown) at = int(i) + 1;
+          ASSERT_NE(at, 0) << r.shown << " is not listed";
+          list.select("?Browse:1", at).press("?Select");
         });
       if (*r.typed) f.type("?POM:DefaultJob", r.typed);
       if (r.button) f.press("?LookupDefaultJob");
