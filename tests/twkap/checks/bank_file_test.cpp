@@ -183,12 +183,9 @@ class ClerkClient {
 };
 
 TEST_F(BankFile, AVoidedPaymentIsLeftOutOfTheFileMadeAgainAndEveryFileOfTheJournalIsKnown) {
-  selected({.vendor = 2}, {{25000}}, pay::Eft);
-  selected({.vendor = 3}, {{13000}}, pay::Eft);
-  openingBalances();
+  RunCompletion run;
+  ASSERT_NO_FATAL_FAILURE(postTransfers(run));
   std::string why;
-  const RunCompletion run = checkRun(&why);
-  ASSERT_TRUE(run.posted) << run.problem << why;
   ASSERT_FALSE(run.achFile.empty());
   EXPECT_EQ(entries(run.achFile), (std::vector<long long>{25000, 13000}));
   EXPECT_EQ(twkap::bankFilesOfJournal(run.journalNo), std::vector<std::string>{run.achFile});
@@ -226,12 +223,9 @@ TEST_F(BankFile, AVoidedPaymentIsLeftOutOfTheFileMadeAgainAndEveryFileOfTheJourn
 // its record grown beyond what the ledger drew on the bank. After each, the window proposes the
 // run's journal and the file made again is the run's or is refused, naming why.
 TEST_F(BankFile, TheFileMadeAgainPaysOnlyWhatTheLedgerHolds) {
-  selected({.vendor = 2}, {{25000}}, pay::Eft);
-  selected({.vendor = 3}, {{13000}}, pay::Eft);
-  openingBalances();
+  RunCompletion run;
+  ASSERT_NO_FATAL_FAILURE(postTransfers(run));
   std::string why;
-  const RunCompletion run = checkRun(&why);
-  ASSERT_TRUE(run.posted) << run.problem << why;
   const int32_t j = run.journalNo, forged = j + 1;
   // the run's posted transfers, by the vendor paid
   std::map<long long, APInvPmtRecord> transferOf;

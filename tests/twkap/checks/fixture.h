@@ -108,6 +108,15 @@ class CheckCompany : public PayCompany {
   // invoice a test wrote straight into the posted files (the printing tests' company, whose ledger
   // must show that a failed print posted nothing) has no ledger rows: the payables account takes
   // what those owe here, against account 6000.
+  // A posted run of two transfers, 250.00 to vendor 2 and 130.00 to vendor 3.
+  void postTransfers(twkap::checks::RunCompletion& run) {
+    selected({.vendor = 2}, {{25000}}, pay::Eft);
+    selected({.vendor = 3}, {{13000}}, pay::Eft);
+    openingBalances();
+    std::string why;
+    run = checkRun(&why);
+    ASSERT_TRUE(run.posted) << run.problem << why;
+  }
   void openingBalances() {
     std::map<uint32_t, long long> open;
     long long total = 0;

@@ -1230,12 +1230,8 @@ TEST_F(Printing, ASecondUserCannotOpenAnotherCheckRun) {
 // file was made; a second file of the journal and a bank account changed since are each asked about
 // first, and No makes nothing; a transfer voided since is named and left out of the file made.
 TEST_F(Printing, MakeBankFileAgainAsksBeforeItMakesASecondFile) {
-  selected({.vendor = 2}, {{25000}}, pay::Eft);
-  selected({.vendor = 3}, {{13000}}, pay::Eft);
-  openingBalances();
-  std::string why;
-  const RunCompletion run = checkRun(&why);
-  ASSERT_TRUE(run.posted) << run.problem << why;
+  RunCompletion run;
+  ASSERT_NO_FATAL_FAILURE(postTransfers(run));
   ASSERT_FALSE(run.achFile.empty());
   const std::string j = std::to_string(run.journalNo), none = std::to_string(run.journalNo + 50);
   struct Case {
