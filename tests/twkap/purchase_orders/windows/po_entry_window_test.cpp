@@ -1269,6 +1269,31 @@ TEST_F(Entry, APOOnlyToBeLookedAtShowsItsLinesWithoutOK) {
   EXPECT_EQ(stored(), expected());
 }
 
+// A PO only looked at takes no default job: a job typed there brings neither its notes nor its tax
+// rate, and the job list's button opens nothing.
+TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJob) {
+  JCHeaderRecord j;
+  j.JobID = "1003";
+  j.Active = 1;
+  j.APTaxRate = dec("6.5");
+  put("JCHeader", j);
+  note("JCHeader", "", "1003", 4, "Gate code");
+  const uint32_t id = newPO({jobLine("1001", "010100L", "2", 10)});
+  po_ui::MOD().ViewOnly = 1;
+  changePO(id, [&](ui::Screen& f) {
+    const std::string rate = f.text("?TaxRate");
+    const std::size_t windows = drv.opened().size();
+    f.type("?POM:DefaultJob", "1003");
+    EXPECT_EQ(count("Important Job Note"), 0);
+    EXPECT_EQ(f.text("?TaxRate"), rate);
+    f.press("?LookupDefaultJob");
+    EXPECT_EQ(drv.opened().size(), windows) << "no job list";
+    f.press("?Cancel");
+  });
+  po_ui::MOD().ViewOnly = 0;
+  EXPECT_EQ(stored(), expected());
+}
+
 }  // namespace
 
 namespace {
