@@ -2,6 +2,7 @@
 // lines, the default job's tax rate and notes, the Alternate ship-to address, attachments dropped
 // and previewed, and on the line form the item lookup by vendor, the minimum order and the
 // priority vendors.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -373,9 +374,36 @@ TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
     f.control("?POM:PreparedBy").focus();
     f.key("?POM:PreparedBy", ui::F2Key);
     EXPECT_EQ(f.text("?POM:PreparedBy"), "Kim Ortiz");
+    // the list closed without a choice keeps the agent
+    drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
+      l.select("?Browse:1", 1);
+      l.press("?Close");
+    });
+    f.key("?POM:PreparedBy", ui::F2Key);
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Kim Ortiz");
     f.press("?Cancel");
   });
   EXPECT_EQ(all<DropListRecord>("DropList").size(), 2u) << "the user once, and the agent added";
+
+  // an agent declined for the list is offered as typed, not again as OK saves the order
+  const auto offers = [&] {
+    const auto o = drv.opened();
+    return std::count(o.begin(), o.end(), std::string("Adding a Drop List Value"));
+  };
+  const auto before = offers();
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    f.type("?POM:PreparedBy", "");   // no agent: nothing offered
+    drv.onOpen("Adding a Drop List Value", [&](ui::Screen& d) { d.press("?Cancel"); });
+    f.type("?POM:PreparedBy", "Pat Lane");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  EXPECT_EQ(offers(), before + 1);
+  const auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(rt::clip(heads[0].PreparedBy.str()), "Pat Lane");
 }
 
 TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorityVendor) {
@@ -1269,9 +1297,9 @@ TEST_F(Entry, APOOnlyToBeLookedAtShowsItsLinesWithoutOK) {
   EXPECT_EQ(stored(), expected());
 }
 
-// A PO only looked at takes no default job: a job typed there brings neither its notes nor its tax
-// rate, and the job list's button opens nothing.
-TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJob) {
+// A PO only looked at takes no default job and no agent: a job typed there brings neither its notes
+// nor its tax rate, and neither the job list's button nor F2 in the agent opens a list.
+TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJobOrAgent) {
   JCHeaderRecord j;
   j.JobID = "1003";
   j.Active = 1;
@@ -1288,6 +1316,11 @@ TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJob) {
     EXPECT_EQ(f.text("?TaxRate"), rate);
     f.press("?LookupDefaultJob");
     EXPECT_EQ(drv.opened().size(), windows) << "no job list";
+    f.control("?POM:PreparedBy").focus();
+    f.key("?POM:PreparedBy", ui::F2Key);
+    EXPECT_EQ(drv.opened().size(), windows) << "no agents' list";
+    f.type("?POM:PreparedBy", "Lee Park");
+    EXPECT_EQ(drv.opened().size(), windows) << "an agent not on the list is not offered for adding";
     f.press("?Cancel");
   });
   po_ui::MOD().ViewOnly = 0;

@@ -82,6 +82,17 @@ TEST_F(SaveAndTotals, TaxOnTheTaxableLinesShippingAndTheTaxableBox) {
   EXPECT_EQ(Decimal(heads[0].FreightAmount), dec("12"));
   EXPECT_EQ(Decimal(heads[0].POAmount), dec("174.38"));
   for (const auto& l : all<PODetailRecord>("PODetail")) EXPECT_EQ(l.Taxable, 1);
+
+  // the box cleared is saved cleared
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    addLine(f, "100", true);
+    f.check("?POM:Taxable", false);
+    f.press("?OK");
+  });
+  const auto both = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].POID == heads[0].POID ? both[1].Taxable : both[0].Taxable, 0);
 }
 
 // With no default job, the job lines suggest one when the PO is saved: asked about when there are

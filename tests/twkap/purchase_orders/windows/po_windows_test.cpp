@@ -349,12 +349,13 @@ TEST_F(Windows, APONumberTypedIsReadWarnedOfOrRefused) {
     const char* what;
     uint8_t warn;          // the company's "warn of duplicate PO numbers"
     const char* typed;
-    int answer;            // to the message shown, 0: none shown
+    int answer;            // to the message shown, 0: none shown, -1: Enter
     const char* title;     // the message shown, "" none
     const char* shown;     // the number afterwards
   } rows[] = {
       {"another PO's number, warned, re-entered", 1, "1000", 1, "Duplicate PO Number Warning", ""},
       {"another PO's number, warned, kept", 1, "1000", 2, "Duplicate PO Number Warning", "1000"},
+      {"another PO's number, warned, Enter re-enters", 1, "1000", -1, "Duplicate PO Number Warning", ""},
       {"with leading zeros, warned", 1, "01000", 2, "Duplicate PO Number Warning", "1000"},
       {"a new number, warned of nothing", 1, "2000", 0, "", "2000"},
       {"another PO's number, not warned", 0, "1000", 0, "", "1000"},
@@ -365,7 +366,8 @@ TEST_F(Windows, APONumberTypedIsReadWarnedOfOrRefused) {
     setSystems([&](SystemsRecord& s) { s.WarnDuplicatePONumbers = r.warn; });
     const size_t before = drv.shown().size();
     drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
-      if (r.answer) drv.answer(r.answer);
+      if (r.answer > 0) drv.answer(r.answer);
+      if (r.answer < 0) drv.answerEnter();
       f.type("?POM:PONumber", r.typed);
       EXPECT_EQ(f.text("?POM:PONumber"), r.shown);
       f.press("?Cancel");
