@@ -364,7 +364,16 @@ TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
     EXPECT_EQ(f.control("?POM:PreparedBy").items(), (std::vector<std::string>{"Dana Smith", "Kim Ortiz"}))
         << "the new agent joins the list";
     f.type("?POM:PreparedBy", "dana smith");   // on the list whatever the case: nothing offered
-    // F2 in the agent opens the list's editor; the agent chosen there becomes the PO's
+    // F2 in the agent opens the list's editor; closed without a choice, the agent is kept
+    drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
+      l.select("?Browse:1", 2);
+      l.press("?Close");
+    });
+    f.control("?POM:PreparedBy").focus();
+    f.key("?POM:PreparedBy", ui::F2Key);
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
+    // the agent chosen there becomes the PO's
     drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
       EXPECT_FALSE(l.hidden("?Select"));
       ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
@@ -372,14 +381,6 @@ TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
       l.press("?Select");
     });
     f.control("?POM:PreparedBy").focus();
-    f.key("?POM:PreparedBy", ui::F2Key);
-    EXPECT_EQ(f.text("?POM:PreparedBy"), "Kim Ortiz");
-    // the list closed without a choice keeps the agent
-    drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
-      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
-      l.select("?Browse:1", 1);
-      l.press("?Close");
-    });
     f.key("?POM:PreparedBy", ui::F2Key);
     EXPECT_EQ(f.text("?POM:PreparedBy"), "Kim Ortiz");
     f.press("?Cancel");
