@@ -82,6 +82,7 @@ class Entry : public Windows {
 
 TEST_F(Entry, TheVendorIsTypedByNameOrChosenFromTheNameList) {
   insertPO([&](ui::Screen& f) {
+    f.press("?MoreVendorInfo");       // no vendor yet: nothing to tell
     f.type("?EnteredVendor", "acm");  // one name starts so: taken, the name list stays shut
     EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
     EXPECT_FALSE(f.control("?LocalVendorName").droppedDown());
@@ -109,6 +110,29 @@ TEST_F(Entry, TheVendorIsTypedByNameOrChosenFromTheNameList) {
     bool told = false;
     for (const auto& m : drv.shown()) told = told || m.rfind("message|Additional Subcontractor Info|Acme Supply|", 0) == 0;
     EXPECT_TRUE(told) << "the vendor's details";
+    // a name nobody has, the list closed: the order keeps its vendor and the terms typed
+    f.type("?POM:Terms", "Net 10");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
+    f.type("?EnteredVendor", "qq");
+    EXPECT_EQ(f.text("?EnteredVendor"), "qq") << "left as typed, to be mended";
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    EXPECT_EQ(f.text("?POM:Terms"), "Net 10");
+    // a number no vendor has opens the vendor list: closed, the vendor stays; a vendor chosen is taken
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
+    f.type("?EnteredVendor", "999");
+    EXPECT_EQ(f.text("?EnteredVendor"), "7");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+      const auto rows = l.rows("?Browse:1");
+      int at = 0;
+      for (size_t i = 0; i < rows.size() && !at; ++i)
+        for (const auto& cell : rows[i]) at = !at && cell == "Acorn Tools" ? int(i) + 1 : at;
+      ASSERT_NE(at, 0) << "Acorn Tools is not listed";
+      l.select("?Browse:1", at).press("?Select");
+    });
+    f.type("?EnteredVendor", "999");
+    EXPECT_EQ(f.text("?EnteredVendor"), "8");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acorn Tools");
     f.press("?Cancel");
   });
 }
@@ -1322,6 +1346,8 @@ TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJobOrAgent) {
     EXPECT_EQ(drv.opened().size(), windows) << "no agents' list";
     f.type("?POM:PreparedBy", "Lee Park");
     EXPECT_EQ(drv.opened().size(), windows) << "an agent not on the list is not offered for adding";
+    f.type("?EnteredVendor", "qq");
+    EXPECT_EQ(drv.opened().size(), windows) << "a vendor name nobody has opens no vendor list";
     f.press("?Cancel");
   });
   po_ui::MOD().ViewOnly = 0;

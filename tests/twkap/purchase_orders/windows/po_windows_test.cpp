@@ -384,32 +384,47 @@ TEST_F(Windows, APONumberTypedIsReadWarnedOfOrRefused) {
 
 // The PO's default job, typed or chosen from the job list by its button: a job on file or named by a
 // part of its name is taken; one not on file opens the list, and the list closed keeps no job not on
-// file; a short id is kept as typed, not filled out to a job's id.
+// file; a short id is kept as typed, not filled out to a job's id.  The job taken shows its important
+// notes once; a job without a purchase tax rate leaves the Taxable box as it was.
 TEST_F(Windows, ADefaultJobIsTypedOrChosenFromTheJobList) {
   JCHeaderRecord yard;
   yard.JobID = "3000000000";
   yard.JobName = "Yard";
   yard.Active = 1;
   put("JCHeader", yard);
+  NotesRecord gate;   // a note the job keeps, reminded of when the job is taken
+  gate.RecordID = 1;
+  gate.FileName = "JCHeader";
+  gate.JobID = "1002";
+  gate.RemindType = 4;
+  gate.Heading = "Gate code";
+  gate.Note = "Read me";
+  put("Notes", gate);
   struct Row {
     const char* what;
     const char* typed;     // typed into the default job first ("" nothing)
     bool button;           // then the list opened by its button
     int listRow;           // the list that opens: 1 the job shown chosen, -1 closed, 0 none opens
     const char* shown;
+    int notes;             // the job's important notes shown, times
   } rows[] = {
-      {"a job on file", "1002", false, 0, "1002"},
-      {"a part of one job's name", "job 1002", false, 0, "1002"},
-      {"a job not on file, chosen from the list", "9999", false, 1, "1002"},
-      {"a job not on file, the list closed", "9999", false, -1, ""},
-      {"a short id, the list closed", "30", false, -1, ""},
-      {"the button, a job chosen", "", true, 1, "1001"},
-      {"the button, the list closed on a job on file", "1002", true, -1, "1002"},
+      {"a job on file", "1002", false, 0, "1002", 1},
+      {"a part of one job's name", "job 1002", false, 0, "1002", 1},
+      {"a job not on file, chosen from the list", "9999", false, 1, "1002", 1},
+      {"a job not on file, the list closed", "9999", false, -1, "", 0},
+      {"a short id, the list closed", "30", false, -1, "", 0},
+      {"a blank", " ", false, 0, "", 0},
+      {"the button, a job chosen", "", true, 1, "1001", 0},
+      {"the button, the list closed on a job on file", "1002", true, -1, "1002", 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     bool listed = false;
+    const auto notesBefore = std::count_if(drv.shown().begin(), drv.shown().end(),
+                                           [](const std::string& s) { return s.find("|Important Job Note|") != std::string::npos; });
     insertPO([&](ui::Screen& f) {
+      f.check("?POM:Taxable", false);
+      if (r.notes) drv.answer(1);
       if (r.listRow)
         drv.onOpen("Select a Job", [&](ui::Screen& list) {
           listed = true;
@@ -428,9 +443,13 @@ TEST_F(Windows, ADefaultJobIsTypedOrChosenFromTheJobList) {
       if (*r.typed) f.type("?POM:DefaultJob", r.typed);
       if (r.button) f.press("?LookupDefaultJob");
       EXPECT_EQ(f.text("?POM:DefaultJob"), r.shown);
+      EXPECT_EQ(f.control("?POM:Taxable").binding().get(), "0") << "the jobs have no purchase tax rate";
       f.press("?Cancel");
     });
     EXPECT_EQ(listed, r.listRow != 0);
+    const auto notes = std::count_if(drv.shown().begin(), drv.shown().end(),
+                                     [](const std::string& s) { return s.find("|Important Job Note|") != std::string::npos; });
+    EXPECT_EQ(notes - notesBefore, r.notes);
   }
   EXPECT_TRUE(all<POMasterRecord>("POMaster").empty());
 }
