@@ -235,6 +235,18 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     f.press("?Alternate");
     EXPECT_EQ(f.text("?POM:ShipToName"), "Lot 40");
     EXPECT_EQ(f.text("?CityStateZipString"), "Sparks, NV  89436") << "the ship-to's own ZIP, not the customer's";
+    // the first address chosen; then the list closed keeps the address chosen
+    drv.onOpen("Ship To Addresses", [&](ui::Screen& l) {
+      const auto rows = l.rows("?Browse:1");
+      ASSERT_FALSE(rows.empty());
+      ASSERT_EQ(rows[0][0], "Lot 12");
+      l.select("?Browse:1", 1).press("?Select");
+    });
+    f.press("?Alternate");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Lot 12");
+    drv.onOpen("Ship To Addresses", [&](ui::Screen& l) { l.close(); });
+    f.press("?Alternate");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Lot 12");
     f.choose("?POM:ShipToType", "Job");
     EXPECT_TRUE(f.hidden("?Alternate"));
     drv.onOpen("Select a Job", [&](ui::Screen& l) {
@@ -266,6 +278,43 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     EXPECT_EQ(f.text("?POM:ShipVia"), "UPS");
     f.press("?Cancel");
   });
+}
+
+// A ship-to job, vendor or customer not on file opens its list; the list closed keeps none, and a
+// blank entry opens nothing.
+TEST_F(Entry, AShipToNotOnFileOpensItsListAndClosedKeepsNone) {
+  struct Row {
+    const char* type;
+    const char* list;   // the list's title
+  } rows[] = {
+      {"Job", "Select a Job"},
+      {"Vendor", "Accounts Payable Vendors"},
+      {"Customer", "Select a Customer"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    insertPO([&](ui::Screen& f) {
+      f.choose("?POM:ShipToType", r.type);
+      const std::string field = std::string("?POM:ShipTo") + r.type;
+      bool listed = false;
+      drv.onOpen(r.list, [&](ui::Screen& l) {
+        listed = true;
+        l.close();
+      });
+      f.type(field, "777");
+      EXPECT_TRUE(listed);
+      EXPECT_EQ(f.text(field), "");
+      for (const char* other : {"?POM:ShipToJob", "?POM:ShipToVendor", "?POM:ShipToCustomer"}) {
+        if (field != other) {
+          EXPECT_EQ(f.text(other), "") << other;
+        }
+      }
+      const std::size_t windows = drv.opened().size();
+      f.type(field, "");
+      EXPECT_EQ(drv.opened().size(), windows) << "a blank entry opens no list";
+      f.press("?Cancel");
+    });
+  }
 }
 
 TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
@@ -1348,6 +1397,9 @@ TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJobOrAgent) {
     EXPECT_EQ(drv.opened().size(), windows) << "an agent not on the list is not offered for adding";
     f.type("?EnteredVendor", "qq");
     EXPECT_EQ(drv.opened().size(), windows) << "a vendor name nobody has opens no vendor list";
+    f.choose("?POM:ShipToType", "Customer");
+    f.press("?Alternate");   // no customer: nothing said, no list
+    EXPECT_EQ(drv.opened().size(), windows);
     f.press("?Cancel");
   });
   po_ui::MOD().ViewOnly = 0;
