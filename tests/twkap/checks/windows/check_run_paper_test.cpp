@@ -58,6 +58,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     const char* says;
     bool eft = false;
     int answer = 1;   // the answer to what is said (a question's No is 2)
+    const char* button = "?OKBUTTON";   // Print Checks, or Print Alignment Check
   };
   auto periods = [](const char* status) {
     return [status](RunPaper& t) {
@@ -161,6 +162,17 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
          drv.answer(1);   // said again as the window closes
        },
        "The laser print height was not saved, and nothing was printed."},
+      {"a laser print height another station changed, before an alignment check",
+       [](RunPaper& t) {
+         t.update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; },
+                                [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
+       },
+       [this](ui::Screen& s) {
+         s.choose("?PRINTHEIGHT", "Highest");
+         update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.LaserPrintHeight = 1; });
+         drv.answer(1);   // said again as the window closes
+       },
+       "The laser print height was not saved, and nothing was printed.", false, 1, "?ALIGNMENT"},
       {"a first number a payment of the account carries as a transfer's",
        [](RunPaper& t) { t.pendingPayment(t.posted({.vendor = 2}, {{5000}}), 5000, 0, 0, "EFT1001", kToday); },
        [](ui::Screen& s) { s.type("?FIRSTCHECK", "1001"); },
@@ -185,7 +197,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
           std::string(c.name) == "a check of exactly the first figure a check cannot hold")
         drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       drv.answer(c.answer);   // the refusal
-      s.press("?OKBUTTON");
+      s.press(c.button);
       s.press("?CANCELBUTTON");
     });
     CheckOptions();
@@ -275,31 +287,85 @@ TEST_F(RunPaper, AChecksPdfWrittenFromThePreviewerCountsAsSentToAFile) {
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
 }
 
-// A continuation sheet only shown in the previewer is said before the run posts, and printed again
-// on the user's word; the second time it reaches paper and the run posts.
+// A continuation sheet that did not reach a printer or a file (only shown in the previewer, cancelled
+// in its print dialog, or failed) is said before the run posts, and printed again on the user's word,
+// Yes being the question's default; No leaves it as it is and the run posts. A preview's sheet is
+// only shown, and nothing is asked of it.
 TEST_F(RunPaper, AContinuationSheetOnlyShownIsSaidBeforeTheRunPosts) {
-  TestLayouts layouts;
-  int sheets = 0;
-  registerCheckLayout("PrintAPCheckContinuation", [&](const CheckLayoutCall& call) {
-    CheckLayoutResult r = testContinuation(call);
-    r.notPrinted = ++sheets == 1;   // the first time the previewer was closed without Print
-    r.reachedOutput = !r.notPrinted;
-    return r;
-  });
-  for (int k = 0; k < 18; ++k) selected({.vendor = 1}, {{1000 + k}});
-  openingBalances();
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(1);   // "The stub continuation sheet was shown but not sent ..." Print it again: Yes
-    drv.answer(1);   // posted
-    s.press("?OKBUTTON");
-  });
-  CheckOptions();
-  EXPECT_TRUE(wasShown("Stub Continuation|The stub continuation sheet was shown but not sent to a printer or a file."))
-      << ::testing::PrintToString(drv.shown());
-  EXPECT_EQ(sheets, 2) << "printed again";
-  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
+  struct Case {
+    const char* name;
+    std::function<void(CheckLayoutResult&)> first;   // what became of the sheet the first time
+    const char* says;                                 // "" when nothing is asked
+    int again;                                        // "Print the continuation sheet again?": 1 Yes, 2 No, 0 Enter
+    int sheets;                                       // the sheets printed
+    bool preview = false;
+  };
+  auto onlyShown = [](CheckLayoutResult& r) {
+    r.notPrinted = true;   // the previewer was closed without Print
+    r.reachedOutput = false;
+  };
+  const Case cases[] = {
+      {"only shown, printed again", onlyShown,
+       "Stub Continuation|The stub continuation sheet was shown but not sent to a printer or a file.", 1, 2},
+      {"only shown, not printed again", onlyShown,
+       "Stub Continuation|The stub continuation sheet was shown but not sent to a printer or a file.", 2, 1},
+      {"cancelled, Enter prints it again", [](CheckLayoutResult& r) { r.cancelled = true; },
+       "Stub Continuation|The stub continuation sheet was cancelled.|Its lines are not on the checks' stubs.||Print the continuation "
+       "sheet again?",
+       0, 2},
+      {"failed, Enter prints it again", [](CheckLayoutResult& r) { r.problem = "The printer is out of paper."; },
+       "Stub Continuation|The stub continuation sheet was not printed: The printer is out of paper.|Its lines are not on the checks' "
+       "stubs.",
+       0, 2},
+      {"a preview's sheet, only shown", onlyShown, "", 0, 1, true},
+  };
+  std::set<std::string> posted;
+  int64_t check = 1001;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLayouts layouts;
+    int sheets = 0;
+    registerCheckLayout("PrintAPCheckContinuation", [&](const CheckLayoutCall& call) {
+      CheckLayoutResult r = testContinuation(call);
+      if (++sheets == 1) c.first(r);
+      return r;
+    });
+    for (int k = 0; k < 18; ++k) selected({.vendor = 1}, {{1000 + k}});
+    openingBalances();
+    const std::size_t before = drv.shown().size();
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      if (c.preview) {
+        drv.answer(1);   // "The checks were previewed ..."
+        s.press("?PREVIEW");
+        s.press("?CANCELBUTTON");
+        return;
+      }
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      if (c.again)
+        drv.answer(c.again);   // what became of the sheet: print it again?
+      else
+        drv.answerEnter();
+      drv.answer(1);   // posted
+      s.press("?OKBUTTON");
+    });
+    CheckOptions();
+    const std::vector<std::string> told(drv.shown().begin() + long(before), drv.shown().end());
+    bool asked = false;
+    for (const auto& m : told) asked = asked || m.find("Print the continuation sheet again?") != std::string::npos;
+    EXPECT_EQ(asked, *c.says != 0) << ::testing::PrintToString(told);
+    if (*c.says) {
+      EXPECT_TRUE(wasShown(c.says)) << ::testing::PrintToString(told);
+    }
+    EXPECT_EQ(sheets, c.sheets);
+    if (c.preview) {
+      EXPECT_EQ(nextCheckNumber(), check) << "a preview spends no number";
+      continue;
+    }
+    posted.insert(std::to_string(check++));
+    EXPECT_EQ(postedCheckNumbers(), posted);
+    EXPECT_EQ(nextCheckNumber(), check);
+  }
 }
 
 // Checks only shown in the previewer (closed without Print) reached no printer: the run asks whether
@@ -583,13 +649,17 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
 namespace checks_test {
 namespace {
 
-// Print Alignment Check prints the sample on the chosen stock as check 99999, moves nothing on file,
-// and "Increase Check Number?" Yes starts the run on the next number no other check of the account
-// holds: the form after 1001 is 1002, the check of a ledger check group, so the run starts on 1003.
+// Print Alignment Check prints the sample on the chosen stock as check 99999, to the printer, moves
+// nothing on file, and "Increase Check Number?" Yes starts the run on the next number no other check
+// of the account holds: the form after 1001 is 1002, the check of a ledger check group, so the run
+// starts on 1003; with the checking account left blank it is the next form's number.
 TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) {
   std::vector<std::string> printed;
+  const uint8_t preview = PreviewChecks;
+  PreviewChecks = 0;   // the user's option: check runs go to the printer, not to the preview first
   TestLayouts layouts;
   registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+    EXPECT_EQ(call.output, Output::Printer) << "the sample goes to the printer, not to the previewer";
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + r.Type.str());
     return testLayout(call);
   });
@@ -601,7 +671,8 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
   struct Case {
     int answer;   // "Do you wish to increase the Next Available Check Number by 1?"
     const char* first;
-  } cases[] = {{2, "1001"}, {1, "1003"}, {1, "1004"}};
+    const char* account = nullptr;   // typed into the checking account before, when not null
+  } cases[] = {{2, "1001"}, {1, "1003"}, {1, "1004"}, {1, "1005", ""}};   // without an account: the next form
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), "1001");
     for (const Case& c : cases) {
@@ -610,6 +681,7 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
         EXPECT_TRUE(p.hidden("?CANCEL")) << "after a sample check there is no run to cancel";
         p.press("?CONTINUE");
       });
+      if (c.account) s.type("?ACCOUNTFIELD", c.account);
       drv.answer(c.answer);
       s.press("?ALIGNMENT");
       EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), c.first);
@@ -617,7 +689,8 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  EXPECT_EQ(printed, (std::vector<std::string>(3, "99999 A"))) << "each sample is check 99999";
+  PreviewChecks = preview;
+  EXPECT_EQ(printed, (std::vector<std::string>(4, "99999 A"))) << "each sample is check 99999";
   EXPECT_EQ(nextCheckNumber(), 1001) << "the window's number only: nothing is stored";
   for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
 }
