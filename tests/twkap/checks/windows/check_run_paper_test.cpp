@@ -224,29 +224,63 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
 }
 
 // A vendor whose check would come to less than zero is left out of the run and named, each on a
-// line of its own after an empty line, before anything prints.
+// line of its own after an empty line, before anything prints; a list longer than the message holds
+// is cut at its 500th character.
 TEST_F(RunPaper, AVendorWhoseCheckComesBelowZeroIsNamedAndLeftOut) {
+  const std::string head = "Some invoices which were selected for payment will not be paid during this check run.  This is because "
+                           "the total amount of the check would turn out to be less than zero.  Below is a list of the vendors that "
+                           "will be skipped.|";
+  // a name as long as the list writes it
+  auto longName = [](char letter) { return std::string("Negative Vendor ") + letter + ", Quarry Hill Sand"; };
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> credits;   // vendors given a credit alone
+    bool longNames;                  // vendors 2 to 6 named "Negative Vendor A ..." to "... E" first
+    std::string says;                // the message whole
+  };
+  std::string five = head;
+  for (char letter : {'A', 'B', 'C', 'D', 'E'}) five += "|          " + longName(letter) + " - -$25.00";
+  const Case cases[] = {
+      {"one vendor", {2}, false, head + "|          Vendor 2 - -$25.00"},
+      {"five vendors, past the message's room", {3, 4, 5, 6}, true, five.substr(0, 500)},
+  };
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});
-  selected({.vendor = 2}, {{-2500}});   // a credit alone
-  openingBalances();
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    EXPECT_EQ(s.rows("?LIST1").size(), 1u) << "the credit's check is not offered";
-    drv.answer(1);   // "Negative Payments Found"
-    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
-      EXPECT_TRUE(wasShown("message|Negative Payments Found|Some invoices which were selected for payment will not be paid during "
-                           "this check run.  This is because the total amount of the check would turn out to be less than zero.  "
-                           "Below is a list of the vendors that will be skipped.||          "));
-      EXPECT_TRUE(wasShown("skipped.||          Vendor 2 - -$25.00")) << "the vendor and the amount, as the overdraft warning writes it";
-      drv.answer(1);   // cancel the run: Yes
-      p.press("?CANCEL");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.longNames) {
+      for (uint32_t v : {2u, 3u}) vendor(v, [&](APVendorRecord& r) { r.VendorName = longName(char('A' + v - 2)); });
+      for (uint32_t v : {4u, 5u, 6u}) {
+        // two more vendors, on file as the company's first ones are
+        APVendorRecord r;
+        r.VendorID = v;
+        r.VendorName = longName(char('A' + v - 2));
+        r.Active = 1;
+        put("APVendor", r);
+      }
+    }
+    for (uint32_t v : c.credits) selected({.vendor = v}, {{-2500}});   // a credit alone
+    openingBalances();
+    const std::size_t before = drv.shown().size();
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_EQ(s.rows("?LIST1").size(), 1u) << "the credits' checks are not offered";
+      drv.answer(1);   // "Negative Payments Found"
+      drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+        std::vector<std::string> said;
+        for (std::size_t k = before; k < drv.shown().size(); ++k)
+          if (drv.shown()[k].rfind("message|Negative Payments Found|", 0) == 0) said.push_back(drv.shown()[k]);
+        EXPECT_EQ(said, std::vector<std::string>{"message|Negative Payments Found|" + c.says})
+            << "the vendors and the amounts, as the overdraft warning writes them";
+        drv.answer(1);   // cancel the run: Yes
+        p.press("?CANCEL");
+      });
+      s.press("?OKBUTTON");
+      s.press("?CANCELBUTTON");
     });
-    s.press("?OKBUTTON");
-    s.press("?CANCELBUTTON");
-  });
-  CheckOptions();
-  for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
-  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+    CheckOptions();
+    for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
+    for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+  }
 }
 
 // A PDF of the checks written from the previewer is the checks sent to a file: the run does not say
@@ -652,16 +686,22 @@ namespace {
 // Print Alignment Check prints the sample on the chosen stock as check 99999, to the printer, moves
 // nothing on file, and "Increase Check Number?" Yes starts the run on the next number no other check
 // of the account holds: the form after 1001 is 1002, the check of a ledger check group, so the run
-// starts on 1003; with the checking account left blank it is the next form's number.
+// starts on 1003; with the checking account left blank it is the next form's number. A sample that
+// failed is said as its printing said it, one whose print dialog was cancelled is not.
 TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) {
   std::vector<std::string> printed;
+  std::string failure;      // what the printing of the sample answers
+  bool cancelled = false;
   const uint8_t preview = PreviewChecks;
   PreviewChecks = 0;   // the user's option: check runs go to the printer, not to the preview first
   TestLayouts layouts;
   registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
     EXPECT_EQ(call.output, Output::Printer) << "the sample goes to the printer, not to the previewer";
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + r.Type.str());
-    return testLayout(call);
+    CheckLayoutResult r = testLayout(call);
+    r.problem = failure;
+    r.cancelled = cancelled;
+    return r;
   });
   update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; },
                          [](GLMasterRecord& g) { g.NextCheckNumber = rt::Decimal(1001LL); });
@@ -672,7 +712,12 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
     int answer;   // "Do you wish to increase the Next Available Check Number by 1?"
     const char* first;
     const char* account = nullptr;   // typed into the checking account before, when not null
-  } cases[] = {{2, "1001"}, {1, "1003"}, {1, "1004"}, {1, "1005", ""}};   // without an account: the next form
+    const char* failure = "";        // the sample failed: said as its printing said it
+    bool cancelled = false;          // the sample's print dialog cancelled: nothing said
+  } cases[] = {{2, "1001"}, {1, "1003"}, {1, "1004"},
+               {1, "1005", ""},   // without an account: the next form
+               {2, "1005", nullptr, "The printer is out of paper."},
+               {2, "1005", nullptr, "", true}};
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), "1001");
     for (const Case& c : cases) {
@@ -682,15 +727,24 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
         p.press("?CONTINUE");
       });
       if (c.account) s.type("?ACCOUNTFIELD", c.account);
+      failure = c.failure;
+      cancelled = c.cancelled;
+      if (*c.failure) drv.answer(1);   // the failure
       drv.answer(c.answer);
+      const std::size_t before = drv.shown().size();
       s.press("?ALIGNMENT");
+      std::vector<std::string> said;
+      for (std::size_t k = before; k < drv.shown().size(); ++k)
+        if (drv.shown()[k].rfind("message|Check Printing|", 0) == 0) said.push_back(drv.shown()[k]);
+      EXPECT_EQ(said, *c.failure ? std::vector<std::string>{std::string("message|Check Printing|") + c.failure}
+                                 : std::vector<std::string>());
       EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), c.first);
     }
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
   PreviewChecks = preview;
-  EXPECT_EQ(printed, (std::vector<std::string>(4, "99999 A"))) << "each sample is check 99999";
+  EXPECT_EQ(printed, (std::vector<std::string>(6, "99999 A"))) << "each sample is check 99999";
   EXPECT_EQ(nextCheckNumber(), 1001) << "the window's number only: nothing is stored";
   for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
 }
