@@ -1544,7 +1544,7 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
     const char* type;
     const char* field;     // the field shown for it, the others hidden
     std::string typed;     // "" nothing to look for
-    uint32_t found;
+    uint32_t found;        // 0: none (nothing typed, or no invoice matches)
   } cases[] = {
       {"Invoice #", "?SearchString", "ab-300", c},
       {"Invoice #", "?SearchString", "AB-200", b},
@@ -1552,8 +1552,10 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
       {"Invoice Amount", "?SearchAmount", "100.00", a},
       {"Vendor ID", "?SearchString", " 03", b},
       {"Vendor Name", "?SearchString", lower1, c},
+      {"Vendor Name", "?SearchString", "vendor", c},   // every name begins so: from the last row, round to the first
       {"Record #", "?SearchString", std::to_string(a), a},
       {"Record #", "?SearchString", std::to_string(c) + "x", c},   // as far as it has digits
+      {"Invoice #", "?SearchString", "ZZ-999", 0},   // none anywhere: said after the search from the top
       {"Invoice #", "?SearchString", "", 0},
       {"Invoice Date", "?SearchDate", "", 0},
       {"Invoice Amount", "?SearchAmount", "", 0},
@@ -1567,6 +1569,15 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
         EXPECT_EQ(s.hidden(field), std::string(field) != k.field) << field;
       EXPECT_EQ(s.hidden("?SearchCalendar"), std::string(k.field) != "?SearchDate");
       const size_t told = drv.shown().size();
+      if (!k.found && !k.typed.empty()) {
+        s.select("?Browse:1", 2);
+        drv.answer(1).answer(1);   // "Search From Begining?" yes; "Not Found"
+        s.type(k.field, k.typed);
+        EXPECT_TRUE(std::any_of(drv.shown().begin() + long(told), drv.shown().end(),
+                                [](const std::string& m) { return m.rfind("message|Not Found|", 0) == 0; }));
+        EXPECT_EQ(s.browse("?Browse:1").selected(), 2);
+        continue;
+      }
       if (!k.found) {
         drv.answer(1);   // "No Search Criteria"
         s.press("?FindNext");
