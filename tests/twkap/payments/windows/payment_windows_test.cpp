@@ -1476,6 +1476,15 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   pendingPayment(posted({.discount = 100, .discountExpires = kToday + 5, .vendor = 2}, {{5000}}), 0, 100);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    // a click on a row's box tags or untags its invoice; a click on another of its cells only highlights it
+    const auto box = [&](int row) { return s.browse("?Browse:1").rows().at(size_t(row - 1)).cells.at(0).icon; };
+    s.click("?Browse:1", 60, 4);
+    ASSERT_EQ(s.browse("?Browse:1").selected(), 1);
+    EXPECT_EQ(box(1), 1) << "tagged by a click beside the box";
+    s.click("?Browse:1", 3, 4);
+    EXPECT_EQ(box(1), 2) << "a click on the box";
+    s.click("?Browse:1", 3, 4);
+    EXPECT_EQ(box(1), 1) << "a second click on the box";
     // a tag keeps its row highlighted, the last one too: a second press untags the same invoice
     for (int row : {2, 3}) {
       s.select("?Browse:1", row);
