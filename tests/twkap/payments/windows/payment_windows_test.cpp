@@ -1175,6 +1175,26 @@ TEST_F(Windows, TheCheckListTakenAgainOffersACheckPostedMeanwhile) {
   EXPECT_TRUE(all<APVoidRecord>("APVoid").empty());
 }
 
+// Opened from the vendor form on an older check, the void form says nothing of the newest check,
+// which heads its list, though that check could not be voided: the check named is chosen, alone.
+TEST_F(Windows, TheVoidFormOpenedOnACheckSaysNothingOfTheCheckAboveIt) {
+  paidByCheck(1, 1, 10000, "7001", kToday - 5);
+  paidByCheck(2, 1, 20000, "7002");
+  setCheckCredit("7002", 19999);
+  VoidVendor() = 1;
+  VoidCheckNumber() = "7001";   // as the vendor form opens it
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) { s.close(); });
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+    ASSERT_EQ(f.rows("?AVQCheckNo").size(), 2u);
+    EXPECT_EQ(f.cell("?AVQCheckNo", 1, 1), "7002");
+    EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7001");
+    EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
+    f.press("?Cancel");
+  });
+  BrowseAPVoid();
+  EXPECT_FALSE(showed("Auto Void Not Available!"));
+}
+
 // A queued void opened for a change highlights its own check, whatever check the vendor form named;
 // the vendor form's check, the newest, is chosen as by the user: refused in words when its ledger
 // credit differs from what it paid.
@@ -1228,13 +1248,19 @@ TEST_F(Windows, AChangedVoidHighlightsItsOwnCheckAndTheVendorFormsCheckIsChosenA
     drv.answer("&Yes");   // "Voids Not Posted": left waiting
     s.close();
   });
+  const auto refusals = [&] {
+    return std::count_if(drv.shown().begin(), drv.shown().end(),
+                         [](const std::string& m) { return m.rfind("message|Auto Void Not Available!|", 0) == 0; });
+  };
+  const auto before = refusals();
   drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
-    EXPECT_TRUE(showed("Auto Void Not Available!"));
+    EXPECT_EQ(refusals() - before, 1) << "said once as the form opens";
     EXPECT_TRUE(f.rows("?LIST3").empty());
     f.press("?Cancel");
   });
-  drv.answer(1).answer(1);   // the refusal, each time it is said
+  drv.answer(1);   // the refusal
   BrowseAPVoid();
+  EXPECT_EQ(refusals() - before, 1);
   EXPECT_EQ(all<APVoidRecord>("APVoid").size(), 2u);
 }
 
