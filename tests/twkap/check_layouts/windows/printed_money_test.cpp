@@ -474,6 +474,8 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
   EXPECT_LE(report::textWidth(f, lines->first), wide * 0.6);
   EXPECT_FALSE(cl::wordLines(words, f, int(wide * 0.6), 0));
   EXPECT_FALSE(cl::wordLines(words, f, int(wide * 0.4), int(wide * 0.4)));
+  // the first word alone wider than its line: no break makes a first line, however wide the second
+  EXPECT_FALSE(cl::wordLines(words, f, int(report::textWidth(f, "Nine")) - 1, int(wide) + 1));
   // a face whose words line has a field right below it: no second line, the check is refused
   report::Layout l;
   auto& face = l.addDetail("CHECK", 3000);
