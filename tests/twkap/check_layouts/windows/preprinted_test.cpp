@@ -193,6 +193,7 @@ TEST_F(CheckCompany, The9020StubsPrintEveryAmountInItsOwnColumn) {
   const Case cases[] = {
       {1, "1.11", 4292, 552},     // trade line 1: not paid
       {1, "5.52", 5260, 552},     // trade line 1: discount + retention
+      {1, "06/15/26", 208, 2771}, // trade totals line: the run's check date
       {1, "11.10", 4292, 2771},   // trade totals: not paid
       {1, "50.03", 5260, 2771},   // trade totals: discount + retention
       {2, "6.62", 4292, 646},     // subcontract line 1: discount + backcharge

@@ -511,6 +511,19 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
   cl::shapeColumns(roomy);
   r.AmountInWords = words;
   EXPECT_EQ(cl::faceProblem(roomy.band("CHECK"), r), "");
+  // filled from the record, the second line goes on where the first stops
+  {
+    report::Band filled = roomy.band("CHECK");
+    cl::fillBand(filled, r, SETMODULEVARIABLES(r), CheckRunState{});
+    const report::Control* first = nullptr;
+    const report::Control* second = nullptr;
+    for (const auto& c : filled.controls) {
+      if (c.name == "?APCP:AmountInWords") first = &c;
+      if (c.name == "?APCP:AmountInWords:2") second = &c;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text + " " + second->text, words);
+  }
   // still too wide for the two lines: refused, and said so
   const std::string tooWide = words + " " + words;
   r.AmountInWords = tooWide;
