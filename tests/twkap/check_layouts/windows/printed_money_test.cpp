@@ -474,6 +474,8 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
   EXPECT_LE(report::textWidth(f, lines->first), wide * 0.6);
   EXPECT_FALSE(cl::wordLines(words, f, int(wide * 0.6), 0));
   EXPECT_FALSE(cl::wordLines(words, f, int(wide * 0.4), int(wide * 0.4)));
+  // the first word alone wider than its line: no break makes a first line, however wide the second
+  EXPECT_FALSE(cl::wordLines(words, f, int(report::textWidth(f, "Nine")) - 1, int(wide) + 1));
   // a face whose words line has a field right below it: no second line, the check is refused
   report::Layout l;
   auto& face = l.addDetail("CHECK", 3000);
@@ -509,6 +511,19 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
   cl::shapeColumns(roomy);
   r.AmountInWords = words;
   EXPECT_EQ(cl::faceProblem(roomy.band("CHECK"), r), "");
+  // filled from the record, the second line goes on where the first stops
+  {
+    report::Band filled = roomy.band("CHECK");
+    cl::fillBand(filled, r, SETMODULEVARIABLES(r), CheckRunState{});
+    const report::Control* first = nullptr;
+    const report::Control* second = nullptr;
+    for (const auto& c : filled.controls) {
+      if (c.name == "?APCP:AmountInWords") first = &c;
+      if (c.name == "?APCP:AmountInWords:2") second = &c;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text + " " + second->text, words);
+  }
   // still too wide for the two lines: refused, and said so
   const std::string tooWide = words + " " + words;
   r.AmountInWords = tooWide;
