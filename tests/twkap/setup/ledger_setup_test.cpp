@@ -6,6 +6,7 @@
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_setup.h"
 #include "twkap/setup/equipment_setup.h"
+#include "twkap/setup/job_setup.h"
 #include "twkap/setup/ledger_setup.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/on_file.h"
@@ -157,6 +158,37 @@ TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
     ec.Account = "6200";
     ASSERT_EQ(su::saveEquipmentCost(ec, true), "");
   }
+  // a subcontract invoice waiting in a batch of its own names an account only as the one its
+  // backcharge is credited to
+  ASSERT_EQ(addAccount("6300"), "");
+  {
+    db::Buffer<JCCodeRecord> code("JCCode");
+    code.CostCode = "05000S";
+    code.Description = "Structural Steel";
+    ASSERT_EQ(su::saveCostCode(code, true), "");
+    db::Buffer<JCHeaderRecord> job("JCHeader");
+    job.JobID = "J1";
+    job.JobName = "Library";
+    job.Active = 1;
+    ASSERT_EQ(su::saveJob(job, true), "");
+    db::Buffer<JCCostRecord> budget("JCCost");
+    budget.JobID = "J1";
+    budget.CostCode = "05000S";
+    budget.Description = "Steel";
+    budget.OriginalBudget = rt::Decimal(50'000);
+    ASSERT_EQ(su::saveBudgetLine(budget, true), "");
+    b.enterIn(2);
+    auto e = b.newEntry(1, "S-1", "S");
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "05000S";
+    e.inv.ApprovedAmount = twk_test::CompanyBuilder::amountOf(90'000);
+    e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+    e.inv.BackCharged = twk_test::CompanyBuilder::amountOf(5'000);
+    e.inv.BackChargeAccountType = "G/L Account";
+    e.inv.BackChargeAccount = "6300";
+    ASSERT_TRUE(invoices::storeSubcontractEntry(b.answers, e, readCompanySettings(), std::nullopt)) << b.answers.text();
+    b.enterIn(twk_test::CompanyBuilder::kBatch);
+  }
   const struct {
     const char* account;
     const char* use;
@@ -167,6 +199,7 @@ TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
       {"5100", "Account 5100 cannot be deleted: a line of invoice T-1 of vendor 1 (Cascade Lumber) is distributed to it."},
       {"6200", "Account 6200 cannot be deleted: equipment EX-01 charges its cost category REPAIR to it."},
       {"1020", "Account 1020 cannot be deleted: invoice T-2 of vendor 1 (Cascade Lumber) names it."},
+      {"6300", "Account 6300 cannot be deleted: invoice S-1 of vendor 1 (Cascade Lumber) names it."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(deleteAccount(c.account), c.use);
