@@ -620,6 +620,9 @@ TEST_F(TradeForm, TheLinesListKeepsTheUsersColumnWidths) {
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed + 30);
     EXPECT_EQ(f.browse("?LineList").columnWidth(last), lastDesigned + 20);
+    std::string kept;   // the user's widths are kept as they show, one to a column in the list's order
+    for (int c = 1; c <= last; ++c) kept += (c > 1 ? "," : "") + std::to_string(f.browse("?LineList").columnWidth(c));
+    EXPECT_EQ(invoices::savedListFormat("UpdateAPInv"), kept);
     f.press("?RESETLIST");
     EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed);
     f.press("?Cancel");
