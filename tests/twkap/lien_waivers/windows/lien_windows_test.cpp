@@ -20,6 +20,8 @@
 #include "file_held_elsewhere.h"
 #include "designer/form.h"
 #include "report/layout.h"
+#include "report/pagefile.h"
+#include "report/report.h"
 #include "twkap/lien_waivers/designed_release.h"
 #include "twkap/lien_waivers/windows/lien_windows.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
@@ -108,6 +110,82 @@ class LienWindows : public LienWaivers {
     } else {
       EXPECT_GT(claimant - owner, 20.0) << "layout A: each value after its own label";
       EXPECT_EQ(shaded, 0) << "layout A shades nothing";
+    }
+  }
+  // What else tells the layouts apart on a release's printed page, read from its drawing: layout B
+  // sets each heading on a shaded bar that covers the heading's line and rules every value; layout
+  // A shades nothing, rules only the blank fields left to fill in by hand, and prints each label in
+  // its full ten points. On both a label ends clear of its value, and a field of one line follows
+  // the field before it a line down, with no blank line between.
+  static void expectDrawing(const report::Page& page, const lien::StatutoryForm& form, const lien::ReleaseValues& v,
+                            lien::Layout layout) {
+    const bool b = layout == lien::Layout::B;
+    auto textAt = [&](const std::string& text) -> const report::Record* {
+      for (const auto& r : page.records)
+        if (r.kind == report::RecordKind::Text && r.text == text) return &r;
+      return nullptr;
+    };
+    for (const auto& item : form.items)
+      if (item.kind == lien::FormItem::Heading) {
+        const report::Record* h = textAt(item.text);
+        ASSERT_NE(h, nullptr) << item.text;
+        bool onBar = false;
+        for (const auto& r : page.records)
+          onBar = onBar || (r.kind == report::RecordKind::Box && r.fill == 0xE6E6E6 && r.x <= h->x && r.y <= h->y && r.y + r.h >= h->y + h->h);
+        EXPECT_EQ(onBar, b) << item.text << ": the heading's shaded bar";
+      }
+    if (!b) {
+      for (const auto& r : page.records) EXPECT_NE(r.kind, report::RecordKind::Box) << "layout A draws no box";
+    }
+    const report::Record* previous = nullptr;
+    for (const auto& item : form.items) {
+      if (item.kind != lien::FormItem::Field) {
+        previous = nullptr;
+        continue;
+      }
+      const auto [labelText, filled] = lien::fieldText(item, v);
+      // the value as its lines print it: words one space apart
+      std::string value;
+      for (char ch : filled)
+        if (ch != ' ' || (!value.empty() && value.back() != ' ')) value += ch;
+      while (!value.empty() && value.back() == ' ') value.pop_back();
+      const report::Record* label = textAt(labelText);
+      ASSERT_NE(label, nullptr) << labelText;
+      const report::FontSpec& font = page.fonts.at(label->font);
+      if (!b) {
+        EXPECT_EQ(font.centiPoints, 1000u) << labelText << ": the label in its full size";
+      }
+      const double labelEnd = label->x + report::textWidth(report::Font{font.name, font.centiPoints / 100.0, true}, labelText);
+      // the value's first line beside the label, and the rule under that line
+      const report::Record* shown = nullptr;
+      const report::Record* ruled = nullptr;
+      for (const auto& r : page.records) {
+        if (!value.empty() && !shown && r.kind == report::RecordKind::Text && r.x > label->x && r.y <= label->y && label->y - r.y < 60 &&
+            value.rfind(r.text, 0) == 0 && !r.text.empty())
+          shown = &r;
+        if (r.kind == report::RecordKind::Line && r.y > label->y && r.y <= label->y + label->h) ruled = &r;
+      }
+      if (!value.empty()) {
+        ASSERT_NE(shown, nullptr) << labelText << " " << value;
+        EXPECT_GE(shown->x - labelEnd, 79.0) << labelText << ": the label ends clear of its value";
+      }
+      if (value.empty() || b) {
+        ASSERT_NE(ruled, nullptr) << labelText << ": its value ruled";
+        EXPECT_GE(ruled->x - labelEnd, 79.0) << labelText << ": the label ends clear of the rule";
+        EXPECT_EQ(ruled->x + ruled->w, 1250 + 6000) << labelText << ": ruled to the page area's right edge";
+        if (shown) {
+          EXPECT_EQ(ruled->x, shown->x) << labelText << ": ruled from where the value starts";
+        }
+      } else {
+        EXPECT_EQ(ruled, nullptr) << labelText << ": layout A rules no value it prints";
+      }
+      if (previous) {
+        EXPECT_LT(label->y - previous->y, 2 * label->h) << labelText << ": a line below the field before it";
+        EXPECT_GT(label->y - previous->y, label->h) << labelText;
+      }
+      // only a field whose value takes one line sets the next one a line down
+      const bool oneLine = value.empty() || (shown && shown->text == value);
+      previous = oneLine ? label : nullptr;
     }
   }
   // With `refused` the store refuses to add the settings record; answers the probe it replaced.
@@ -416,13 +494,24 @@ TEST_F(LienWindows, EachReleaseByNamePrintsItsTypeOnItsLayout) {
     const std::string file = pdf((std::string(c.job) + ".pdf").c_str());
     ui::Driver d;
     pdfFrom(d, file);
+    std::vector<report::Page> pages;
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& f : files) pages.push_back(report::readPage(f));
+    });
     entry->run();
+    report::setPageObserver(nullptr);
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
     const std::string text = twk_test::pdfText(file);
     const std::string first = text.substr(0, text.find('\n'));
     EXPECT_NE(first.find(c.title), std::string::npos) << text;
     EXPECT_EQ(first.find("UNCONDITIONAL") != std::string::npos, std::string(c.title).rfind("UNCONDITIONAL", 0) == 0) << first;
     expectLayout(file, c.layout);
+    std::string why;
+    const auto v = lien::releaseValues(j1.RecordID, 1, why);
+    ASSERT_TRUE(v) << why;
+    ASSERT_FALSE(pages.empty());
+    for (auto type : lien::kReleaseOrder)
+      if (lien::statutoryForm(type).items.front().text == c.title) expectDrawing(pages.front(), lien::statutoryForm(type), *v, c.layout);
   }
 }
 
