@@ -113,10 +113,10 @@ class LienWindows : public LienWaivers {
     }
   }
   // What else tells the layouts apart on a release's printed page, read from its drawing: layout B
-  // sets each heading on a shaded bar that covers the heading's line and rules every value; layout
-  // A shades nothing, rules only the blank fields left to fill in by hand, and prints each label in
-  // its full ten points. On both a label ends clear of its value, and a field of one line follows
-  // the field before it a line down, with no blank line between.
+  // sets each heading on a shaded bar, with no border, that covers the heading's line and rules
+  // every value; layout A shades nothing, rules only the blank fields left to fill in by hand, and
+  // prints each label in its full ten points. On both a label ends clear of its value, and a field
+  // of one line follows the field before it a line down, with no blank line between.
   static void expectDrawing(const report::Page& page, const lien::StatutoryForm& form, const lien::ReleaseValues& v,
                             lien::Layout layout) {
     const bool b = layout == lien::Layout::B;
@@ -131,7 +131,8 @@ class LienWindows : public LienWaivers {
         ASSERT_NE(h, nullptr) << item.text;
         bool onBar = false;
         for (const auto& r : page.records)
-          onBar = onBar || (r.kind == report::RecordKind::Box && r.fill == 0xE6E6E6 && r.x <= h->x && r.y <= h->y && r.y + r.h >= h->y + h->h);
+          onBar = onBar || (r.kind == report::RecordKind::Box && r.fill == 0xE6E6E6 && r.lineWidth == 0 && r.x <= h->x && r.y <= h->y &&
+                            r.y + r.h >= h->y + h->h);
         EXPECT_EQ(onBar, b) << item.text << ": the heading's shaded bar";
       }
     if (!b) {
