@@ -21,6 +21,7 @@
 #include "designer/form.h"
 #include "report/layout.h"
 #include "report/pagefile.h"
+#include "report/preview.h"
 #include "report/report.h"
 #include "twkap/lien_waivers/designed_release.h"
 #include "twkap/lien_waivers/windows/lien_windows.h"
@@ -445,7 +446,17 @@ TEST_F(LienWindows, LayoutBSetsTheTitleInsideItsBox) {
 // A tagged waiver no longer on file is not printed, and the user is told which; the others print.
 TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
   const auto id = all<APLienRecord>("APLien").front().RecordID;
+  // a tagged waiver of an earlier run is left out of this run's print without being named
+  APLienRecord earlier;
+  earlier.RecordID = 950;
+  earlier.VendorID = 1;
+  earlier.JobID = "J1";
+  earlier.CurrentRun = 0;
+  earlier.CheckNumber = "7702";
+  earlier.Amount = rt::Decimal::fromScaled(432100, 2);
+  put("APLien", earlier);
   TagQue.free();
+  twkap::tagId(TagQue, 950);
   twkap::tagId(TagQue, id);
   twkap::tagId(TagQue, 999999);
   DecimalVariable = 1;
@@ -459,7 +470,23 @@ TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
   bool told = false;
   for (const auto& s : d.shown())
     told = told || (s.find("These lien waivers were not printed:|Lien waiver 999999 is no longer on file.") != std::string::npos);
-  EXPECT_TRUE(told);
+  EXPECT_TRUE(told) << ::testing::PrintToString(d.shown());
+  EXPECT_EQ(twk_test::pdfText(file).find("4,321.00"), std::string::npos) << "the earlier run's waiver";
+  // only waivers that cannot print: the user is told which, and nothing prints
+  TagQue.free();
+  twkap::tagId(TagQue, 999999);
+  ui::Driver alone;
+  alone.onOpen("Generating Report", [](ui::Screen&) {});
+  alone.answer(1);   // nothing to print
+  alone.answer(1);   // the waiver named
+  twkap::PrintConditionalA();
+  for (const auto& f : alone.failures()) ADD_FAILURE() << f;
+  told = false;
+  for (const auto& s : alone.shown())
+    told = told || (s.find("These lien waivers were not printed:|Lien waiver 999999 is no longer on file.") != std::string::npos);
+  EXPECT_TRUE(told) << ::testing::PrintToString(alone.shown());
+  ASSERT_FALSE(alone.shown().empty());
+  EXPECT_EQ(alone.shown().front().rfind("message|Nothing to Print...|", 0), 0u) << alone.shown().front();
 }
 
 // The eight releases other modules print by name: each its own type's form on its own layout.
@@ -499,8 +526,26 @@ TEST_F(LienWindows, EachReleaseByNamePrintsItsTypeOnItsLayout) {
     report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
       for (const auto& f : files) pages.push_back(report::readPage(f));
     });
+    // the preview's buttons, answered as the driver answers them
+    std::vector<std::string> buttons;
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      buttons = p.buttonCaptions();
+      ui::Driver::Answer a;
+      p.press(d.take("message", a, "Preview") && !a.text.empty() ? a.text : std::string("Close"));
+    });
+    // a release that prints warns of nothing
+    std::vector<std::string> warned;
+    const rt::Presenter was = rt::setPresenter([&](const rt::Message& m) {
+      warned.push_back(m.title + "|" + m.text);
+      return was ? was(m) : rt::Button::Ok;
+    });
     entry->run();
+    rt::setPresenter(was);
+    report::setPreviewHook(nullptr);
     report::setPageObserver(nullptr);
+    EXPECT_EQ(warned, std::vector<std::string>{});
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Generate PDF File"), buttons.end());
+    EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "Export This Report"), buttons.end()) << "a release has nothing to export";
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
     const std::string text = twk_test::pdfText(file);
     const std::string first = text.substr(0, text.find('\n'));
