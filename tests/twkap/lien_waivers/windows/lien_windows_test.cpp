@@ -487,6 +487,27 @@ TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
   EXPECT_TRUE(told) << ::testing::PrintToString(alone.shown());
   ASSERT_FALSE(alone.shown().empty());
   EXPECT_EQ(alone.shown().front().rfind("message|Nothing to Print...|", 0), 0u) << alone.shown().front();
+  // the caller's run 0 prints the earlier runs' waivers, one release each in the order of the tags
+  earlier.RecordID = 951;
+  earlier.JobID = "J2";
+  earlier.Amount = rt::Decimal::fromScaled(123400, 2);
+  put("APLien", earlier);
+  TagQue.free();
+  twkap::tagId(TagQue, 951);
+  twkap::tagId(TagQue, 950);
+  DecimalVariable = 0;
+  const std::string both = pdf("earlier.pdf");
+  ui::Driver runZero;
+  pdfFrom(runZero, both);
+  twkap::PrintConditionalA();
+  for (const auto& f : runZero.failures()) ADD_FAILURE() << f;
+  std::vector<uint32_t> tagged;
+  for (const TagQueRecord& t : TagQue) tagged.push_back(t.ID);
+  const std::string text = twk_test::pdfText(both);
+  const size_t j1 = text.find("4,321.00"), j2 = text.find("1,234.00");
+  ASSERT_NE(j1, std::string::npos) << text;
+  ASSERT_NE(j2, std::string::npos) << text;
+  EXPECT_EQ(j1 < j2, (tagged == std::vector<uint32_t>{950, 951})) << text;
 }
 
 // The eight releases other modules print by name: each its own type's form on its own layout.
