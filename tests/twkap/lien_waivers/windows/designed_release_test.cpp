@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "../fixture.h"
 #include "command.h"
@@ -283,6 +284,10 @@ TEST_F(DesignedRelease, ACallerByNamePrintsTheMarkedWaiversOnTheFormItNames) {
   twkap::FRB::ReportSearchPath = twkap::check_layouts::checkFormFolder(DataPath.str());   // without its separator
   twkap::FRB::ReportFileName = "Marked.twkform";
   twkap::FRB::ReportEditAction = 0;
+  // a caller that asks for no action (as each thread starts) prints rather than designs
+  uint8_t asStarted = 99;
+  std::thread([&] { asStarted = twkap::FRB::ReportEditAction; }).join();
+  EXPECT_EQ(asStarted, 0);
   const std::string pdf = (dir_ / "marked.pdf").string();
   drv.onOpen("Generating Report", [](ui::Screen&) {});
   drv.answer(std::string("Generate PDF File"));
