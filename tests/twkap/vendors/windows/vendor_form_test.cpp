@@ -872,6 +872,19 @@ TEST_F(VendorFormWindow, EftSettingsCheckBothNumbersAtOk) {
   EXPECT_EQ(deps[0].Type, "S");
   EXPECT_EQ(deps[0].Amount.value(), rt::Decimal(1)) << "live";
   EXPECT_EQ(deps[0].Account, "123456789");
+  // and Checking chosen again makes it a checking account
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    d.onOpen("EFT Settings", [&](ui::Screen& e) {
+      e.choose("?PRDD:Type", 1);
+      e.press("?OK");
+    });
+    s.press("?EFT");
+    s.press("?Cancel");
+  });
+  deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u);
+  EXPECT_EQ(deps[0].Type, "C");
 }
 
 // EFT Settings on a vendor being added saves the vendor first: from then on its number is fixed.
