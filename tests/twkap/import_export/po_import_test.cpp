@@ -580,10 +580,11 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
 }
 
 // A column is read into its own field only: in a file of H and D records a line's field in the
-// header record's layout is read into no line, and an unused column after a line's dates leaves them.
+// header record's layout is read into no line, and an unused column after a line's dates leaves them;
+// a line's quantity keeps its places.
 TEST_F(POImport, AColumnIsReadIntoItsOwnFieldOnly) {
-  const auto r = pi::readSourceFiles(source(1, "C", "R100VI00PN00de00ta00####R200DE00AM00AC00D3000000",
-                                            file("hl.csv", "H,7,P1,Header words,99\nD,Pipe,5,5200,03/31/2025,x\n")));
+  const auto r = pi::readSourceFiles(source(1, "C", "R100VI00PN00de00ta00####R200DE00QO00AM00AC00D3000000",
+                                            file("hl.csv", "H,7,P1,Header words,99\nD,Pipe,2.125,5,5200,03/31/2025,x\n")));
   ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
   ASSERT_EQ(r.headers.size(), 1u);
   EXPECT_EQ(r.headers[0].item.Description.str(), "");
@@ -591,6 +592,7 @@ TEST_F(POImport, AColumnIsReadIntoItsOwnFieldOnly) {
   EXPECT_EQ(r.headers[0].detailTotal, dec("5"));
   ASSERT_EQ(r.details.size(), 1u);
   EXPECT_EQ(r.details[0].rec.DeadlineDate, rt::date(3, 31, 2025));
+  EXPECT_EQ(rt::Decimal(r.details[0].rec.QtyOrdered), dec("2.125")) << "a line's quantity keeps its places";
 }
 
 TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
