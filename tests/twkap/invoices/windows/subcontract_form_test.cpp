@@ -2157,6 +2157,98 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
   FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
 }
 
+// The retention form's backcharge: an account or a job not on file opens its list; closed, whatever
+// row was highlighted, the account stays as typed and a job not on file is not kept; the job's button
+// opens the jobs even with no job typed; a closed job is refused and an inactive one taken on Yes. OK
+// asks about none of them again and refuses the backcharge as it was last taken, naming it.
+TEST_F(SubcontractForm, TheRetentionFormsBackchargeIsChosenFromItsLists) {
+  account("6000", "Backcharges");
+  account("6100", "Site cleanup");
+  JCHeaderRecord closed;
+  closed.JobID = "200";
+  closed.JobName = "Old depot";
+  closed.Closed = 1;
+  put("JCHeader", closed);
+  JCHeaderRecord inactive;
+  inactive.JobID = "300";
+  inactive.JobName = "Depot";
+  inactive.Active = 0;
+  put("JCHeader", inactive);
+  APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.BackChargeAccountType = "None";
+  put("APInvB", r);
+  // the messages OK shows, by their text
+  const auto okRefuses = [this](ui::Screen& f) {
+    const size_t before = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (size_t i = before; i < drv.shown().size(); ++i) told += drv.shown()[i] + "\n";
+    return told;
+  };
+  drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 3);
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "G/L Account");
+    int listed = 0;
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      ASSERT_EQ(l.cell("?Browse:1", 2, 1), "6100");
+      l.select("?Browse:1", 2);
+      l.press("?Close");
+    });
+    f.type("?BACKCHARGEACCOUNT", "99");
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(f.text("?BACKCHARGEACCOUNT"), "99") << "the list closed leaves it as typed";
+    f.type("?APIB:BACKCHARGED", "10");
+    EXPECT_EQ(okRefuses(f), "message|Invalid Backcharge|The backcharge is charged to a ledger account: choose the account.\n")
+        << "the accounts are not opened again";
+    ASSERT_TRUE(f.open());
+    // the job
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    bool jobsListed = false;
+    drv.onOpen("Select a Job", [&jobsListed](ui::Screen& l) {
+      jobsListed = true;
+      l.press("?Close");
+    });
+    f.press("?CALLLOOKUP:3");
+    EXPECT_TRUE(jobsListed) << "the button opens the jobs";
+    drv.onOpen("Select a Job", [](ui::Screen& l) { l.press("?Close"); });
+    f.type("?BACKCHARGEJOB", "9");
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "the jobs opened";
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "") << "a job not on file is not kept";
+    drv.onOpen("Select a Job", [](ui::Screen& l) {
+      for (int row = 1; row <= int(l.rows("?Browse:1").size()); ++row)
+        if (l.cell("?Browse:1", row, 1) == "100") l.select("?Browse:1", row);
+      l.press("?Select");
+    });
+    f.type("?BACKCHARGEJOB", "8");
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the job chosen";
+    drv.answerMenu(0);   // two jobs' names hold "depot": the offer dismissed takes neither, and opens no list
+    f.type("?BACKCHARGEJOB", "DEPOT");
+    EXPECT_TRUE(std::any_of(drv.shown().begin(), drv.shown().end(), [](const std::string& s) { return s.rfind("popup|", 0) == 0; }));
+    drv.answer(1);
+    f.type("?BACKCHARGEJOB", "200");
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "");
+    drv.answer("&Yes");
+    f.type("?BACKCHARGEJOB", "300");
+    EXPECT_TRUE(showed("Assign to Inactive Job?"));
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "300");
+    EXPECT_EQ(okRefuses(f),
+              "message|Invalid Backcharge|The backcharge's job and cost code (300) are not on file: choose the cost code from the "
+              "job's cost codes on the Backcharges tab.\n")
+        << "the inactive job is not asked about again";
+    f.type("?BACKCHARGEJOB", "");   // cleared: the backcharge names no job
+    EXPECT_EQ(okRefuses(f), "message|Invalid Backcharge|The backcharge is charged to a job: choose its job and cost code.\n");
+    drv.answer(1);
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
+}
+
 TEST_F(SubcontractForm, TheRetentionFormRefusesASecondInvoiceOfTheContract) {
   APInvBRecord waiting = invoice(6, 1, d(3, 2, 2026), 7);
   waiting.Type = "R";
