@@ -514,6 +514,7 @@ TEST_F(TradeForm, AVendorNotFoundOpensTheVendorList) {
       EXPECT_EQ(f.text("?ENTEREDVENDOR"), typed) << "what was typed stays to be corrected";
       f.press("?OK");   // refused: the list was closed without a vendor
       EXPECT_EQ(storedInvoice(5).VendorID, 7u) << typed;
+      f.type("?APIB:NotApproved", "0.00");   // the form's figures shown again
       EXPECT_EQ(f.text("?ENTEREDVENDOR"), typed) << "shown again, still what was typed";
       drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) {
         EXPECT_EQ(ReportFilter.str(), "Invoice Entry") << "the list serves invoice entry every time";
