@@ -92,6 +92,11 @@ TEST_F(LedgerSetup, OnlyAUserWithTheSetupRightWrites) {
   UserID = "BOB";
   EXPECT_EQ(addAccount("7000"), su::kSetupDenied);
   EXPECT_EQ(su::makeFiscalYear(1, 2027, 3), su::kSetupDenied);
+  GLFiscalRecord open;
+  ASSERT_TRUE(readPeriod(1, open));
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CurrentFP = 2; });
+  EXPECT_EQ(su::makeCurrentPeriod(open), su::kSetupDenied);
+  EXPECT_EQ(su::currentPeriod(), 2);
   EXPECT_EQ(deleteAccount("6000"), su::kSetupDenied);
   EXPECT_FALSE(accountOnFile("7000"));
   EXPECT_TRUE(accountOnFile("6000"));
@@ -253,6 +258,25 @@ TEST_F(LedgerSetup, AFiscalYearIsMadeInOneStep) {
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CurrentFP = 0; });
   ASSERT_EQ(su::currentPeriod(), 0);
   ASSERT_EQ(su::nextPeriodNumber(), 3);
+  // what is typed is checked first: each limit itself passes that check
+  const struct {
+    int firstMonth, year, firstPeriod;
+    const char* refusal;
+  } typed[] = {
+      {0, 2027, 3, "The first month of a fiscal year is a month from 1 to 12."},
+      {13, 2027, 3, "The first month of a fiscal year is a month from 1 to 12."},
+      {12, 2027, 0, "The twelve periods are numbered from 1 to 999: choose a first period from 1 to 988."},
+      {1, 1899, 3, "Please enter the year the fiscal year begins in."},
+      {1, 3000, 3, "Please enter the year the fiscal year begins in."},
+      {1, 1900, 0, "The twelve periods are numbered from 1 to 999"},
+      {1, 2999, 0, "The twelve periods are numbered from 1 to 999"},
+      {1, 2027, 989, "The twelve periods are numbered from 1 to 999"},
+      {1, 2026, 988, "The dates 1/01/2026 to 1/31/2026 overlap those of period 1"},
+  };
+  for (const auto& t : typed) {
+    const std::string got = su::makeFiscalYear(t.firstMonth, t.year, t.firstPeriod);
+    EXPECT_TRUE(refusalBegins(got, t.refusal)) << t.firstMonth << " " << t.year << " " << t.firstPeriod << ": " << got;
+  }
   ASSERT_EQ(su::makeFiscalYear(1, 2027, 3), "");
   const int32_t today = rt::today();
   const int current = today >= rt::date(1, 1, 2027) && today <= rt::date(12, 31, 2027) ? 2 + int(rt::month(today)) : 3;
@@ -280,6 +304,11 @@ TEST_F(LedgerSetup, AFiscalYearIsMadeInOneStep) {
   ASSERT_EQ(su::makeFiscalYear(7, 2028, 27), "");
   EXPECT_EQ(su::currentPeriod(), current);
   EXPECT_EQ(periodsOnFile().back().Label.str(), "06/29");
+  // a company still without a current period, on the first day of a month of the year it makes
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CurrentFP = 0; });
+  rt::setTestClock(rt::date(3, 1, 2030), rt::time(10, 0));
+  ASSERT_EQ(su::makeFiscalYear(1, 2030, 100), "");
+  EXPECT_EQ(su::currentPeriod(), 102) << "March holds its first day";
 }
 
 TEST_F(LedgerSetup, PeriodsNeverOverlapAndAreNumberedInTheOrderOfTheirDates) {
@@ -335,9 +364,40 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
   const uint32_t posted = b.enterAndPost(1, {40'000});
   const APInvRecord inv = twk_test::CompanyBuilder::postedId(posted);
   ASSERT_EQ(inv.FPPosted, 1) << "posted in the open period of this year";
+  // next January and February: a check of this year voided in this year, a check of January, and
+  // an invoice of this year voided in February (the void posted as an invoice of its own)
+  ASSERT_EQ(addPeriod(period(3, rt::date(1, 1, 2027), rt::date(1, 31, 2027))), "");
+  ASSERT_EQ(addPeriod(period(4, rt::date(2, 1, 2027), rt::date(2, 28, 2027))), "");
+  {
+    // the checks are drawn on account 1000, a checking account: the ledger keeps its balance by period
+    db::Buffer<GLMasterRecord> cash("GLMaster");
+    cash.Account = "1000";
+    db::Access<GLMasterRecord> a(cash);
+    ASSERT_EQ(a.TryFetch(GLMasterRecord::KeyAccount), db::Level::Benign);
+    cash.Type = su::kCheckingType;
+    ASSERT_EQ(su::saveAccount(cash, false), "");
+  }
+  b.paidByHandCheck(posted, 10'000, "501", rt::today());
+  ASSERT_TRUE(b.voidChecks(1, "501").posted);
+  b.paidByHandCheck(posted, 10'000, "502", rt::date(1, 10, 2027));
+  const uint32_t voided = b.enterAndPost(1, {5'000});
+  rt::setTestClock(rt::date(2, 10, 2027), rt::time(10, 0));
+  ASSERT_TRUE(b.voidInvoice(voided).posted);
+  rt::setTestClock(rt::date(6, 15, 2026), rt::time(10, 0));
   db::Buffer<GLFiscalRecord> p("GLFiscal");
+  const struct {
+    int period;
+    std::string refusal;
+  } uses[] = {
+      {1, "Period 1 cannot be deleted: invoice " + inv.InvoiceNo.str() + " of vendor 1 (Cascade Lumber) was posted in it."},
+      {3, "Period 3 cannot be deleted: payment 502 was posted in it."},
+      {4, "Period 4 cannot be deleted: invoice T-2-VOID of vendor 1 (Cascade Lumber) was posted in it."},
+  };
+  for (const auto& u : uses) {
+    ASSERT_TRUE(readPeriodInto(u.period, p));
+    EXPECT_EQ(su::removePeriod(p), u.refusal);
+  }
   ASSERT_TRUE(readPeriodInto(1, p));
-  EXPECT_EQ(su::removePeriod(p), "Period 1 cannot be deleted: invoice " + inv.InvoiceNo.str() + " of vendor 1 (Cascade Lumber) was posted in it.");
   p.EndDate = p.EndDate - 1;
   const std::string moved = su::savePeriod(p, false);
   EXPECT_EQ(moved.rfind("The dates of period 1 cannot change: invoice", 0), 0u) << moved;
@@ -348,7 +408,7 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
   EXPECT_EQ(now.Status.str(), "C");
   ASSERT_TRUE(readPeriodInto(2, p));
   EXPECT_EQ(su::removePeriod(p), "") << "last year's period holds nothing";
-  EXPECT_EQ(periodsOnFile().size(), 1u);
+  EXPECT_EQ(periodsOnFile().size(), 3u);
   // what is not a date of the period holding postings is still changed: its label, its status
   const struct {
     const char* label;
