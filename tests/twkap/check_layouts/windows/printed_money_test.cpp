@@ -523,6 +523,8 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
     }
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->text + " " + second->text, words);
+    EXPECT_EQ(second->y, first->y + first->height);  // on the row below the first
+    EXPECT_EQ(second->x, first->x);
   }
   // what stands just clear of the second line leaves it its room: a rule the first line stands on
   // (its bottom where the first line ends), a field on the row below the second line
