@@ -1121,7 +1121,8 @@ void tagRow(ui::Screen& s, const std::string& list, int row) {
 // row tagged (every row the list lists), "press handcheck|eft" Handcheck/Credit Card (hand check
 // 88199 of the first bank account) and EFT (the highlighted invoice); each question is answered with its first
 // button (Yes), a hold's reason given, and the press is answered with the messages shown ("told
-// ...") and, in Payment Selection, " | row " and the row's selected amount as it shows it then;
+// ...") and, in Payment Selection, " | row " and the row's selected amount as it shows it then (in
+// the vendor form's Invoice History the row's pay flag);
 // "close" closes the window.
 std::string listWindowAt(const std::string& kind, const std::string& key) {
   struct ListWindow {
@@ -1235,6 +1236,12 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       if (kind == "payselect") {   // the row as the list shows it now
         const int now = rowOf(w->second.list, w->second.column, cellKey);
         told += " | row " + (now ? rt::clip(s.cell(w->second.list, now, 15)) : std::string("gone"));
+      }
+      if (kind == "vendorinvoices") {   // the row's pay flag as the list shows it now, the page as it stands
+        std::string flag = "gone";
+        for (const auto& cells : s.rows(w->second.list))
+          if (rt::clip(cells[size_t(w->second.column - 1)]) == cellKey) flag = rt::clip(cells[6]);
+        told += " | row " + flag;
       }
       twk_test::stationReply("told " + (told.empty() ? std::string("nothing") : told));
     }
@@ -1785,8 +1792,8 @@ class FormsAtTwoStations : public ::testing::Test {
   // for a set-up record) saves the record or deletes it, or selects the invoice for payment (by the
   // check run, by hand check, in part) or holds it, A presses the button. Refused: A is told that
   // another station changed (or deleted) the record, naming the invoice, the other station's save is
-  // kept as it saved it, and Payment Selection's row shows the invoice as it is now. A selection A's
-  // own list showed is selected anew by Select: its pending payments are replaced.
+  // kept as it saved it, and Payment Selection's row and the vendor form's show the invoice as it is
+  // now. A selection A's own list showed is selected anew by Select: its pending payments are replaced.
   void aListsDeleteTakesTheRowAsShown() {
     auto a = start("a");
     auto b = start("b");
@@ -1937,6 +1944,9 @@ class FormsAtTwoStations : public ::testing::Test {
         if (r.list == "payselect" && r.target.empty()) {   // the row shows the invoice as it is now
           const std::string pending = saved.substr(saved.find(' ') + 1, saved.find(" / ") - saved.find(' ') - 1);
           EXPECT_EQ(digits(told.substr(told.rfind(" | row "))), digits(pending)) << told;
+        }
+        if (r.list == "vendorinvoices") {   // the row shows the invoice as it is now: selected for payment
+          EXPECT_EQ(told.substr(told.rfind(" | row ")), " | row R") << told;
         }
       } else if (r.theirs.empty()) {
         EXPECT_NE(told.find("another station deleted"), std::string::npos) << "A is not told the record was deleted: " << told;

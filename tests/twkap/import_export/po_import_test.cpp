@@ -579,6 +579,22 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   EXPECT_EQ(texts(r), std::vector<std::string>{"0: The file holds no records."});
 }
 
+// A column is read into its own field only: in a file of H and D records a line's field in the
+// header record's layout is read into no line, and an unused column after a line's dates leaves them;
+// a line's quantity keeps its places.
+TEST_F(POImport, AColumnIsReadIntoItsOwnFieldOnly) {
+  const auto r = pi::readSourceFiles(source(1, "C", "R100VI00PN00de00ta00####R200DE00QO00AM00AC00D3000000",
+                                            file("hl.csv", "H,7,P1,Header words,99\nD,Pipe,2.125,5,5200,03/31/2025,x\n")));
+  ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
+  ASSERT_EQ(r.headers.size(), 1u);
+  EXPECT_EQ(r.headers[0].item.Description.str(), "");
+  EXPECT_EQ(rt::Decimal(r.headers[0].item.TotalAmount), rt::Decimal());
+  EXPECT_EQ(r.headers[0].detailTotal, dec("5"));
+  ASSERT_EQ(r.details.size(), 1u);
+  EXPECT_EQ(r.details[0].rec.DeadlineDate, rt::date(3, 31, 2025));
+  EXPECT_EQ(rt::Decimal(r.details[0].rec.QtyOrdered), dec("2.125")) << "a line's quantity keeps its places";
+}
+
 TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
   const std::string f = file("one.csv",
                              "H,7,,01/02/2025,0,0,0\n"
@@ -959,15 +975,17 @@ TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
   EXPECT_EQ(rt::Decimal(bothPO.POAmount), dec("43"));
 
   // a record's text is its line's description when the record gives none, never over one it gives;
-  // the line keeps no text of its own
-  const auto textRead = pi::readSourceFiles(
-      source(2, "C", "VI00PN00ta00de00tx00ac00", file("text.csv", "7,R-5,10,,Call before delivery,5200\n7,R-6,10,Gravel,Haul in,5200\n")));
+  // the line keeps no text of its own; an unused column is no text
+  const auto textRead = pi::readSourceFiles(source(2, "C", "VI00PN00ta00de00tx00ac000000",
+                                                   file("text.csv", "7,R-5,10,,Call before delivery,5200,\n7,R-6,10,Gravel,Haul in,5200,\n"
+                                                                    "7,R-7,10,,,5200,Left over\n")));
   ASSERT_TRUE(textRead.findings.empty()) << ::testing::PrintToString(texts(textRead));
   std::vector<uint32_t> textIds;
   ASSERT_TRUE(pi::importRows(textRead, &textIds));
-  ASSERT_EQ(textIds.size(), 2u);
-  const std::pair<const char*, const char*> described[] = {{"the text alone", "Call before delivery"}, {"a description and a text", "Gravel"}};
-  for (std::size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(textIds.size(), 3u);
+  const std::pair<const char*, const char*> described[] = {
+      {"the text alone", "Call before delivery"}, {"a description and a text", "Gravel"}, {"an unused column's words", ""}};
+  for (std::size_t i = 0; i < std::size(described); ++i) {
     const auto l = po::linesOf(textIds[i]);
     ASSERT_EQ(l.size(), 1u) << described[i].first;
     EXPECT_EQ(l[0].Description.str(), described[i].second) << described[i].first;

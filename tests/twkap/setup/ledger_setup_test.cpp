@@ -6,6 +6,7 @@
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_setup.h"
 #include "twkap/setup/equipment_setup.h"
+#include "twkap/setup/job_setup.h"
 #include "twkap/setup/ledger_setup.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/on_file.h"
@@ -91,6 +92,11 @@ TEST_F(LedgerSetup, OnlyAUserWithTheSetupRightWrites) {
   UserID = "BOB";
   EXPECT_EQ(addAccount("7000"), su::kSetupDenied);
   EXPECT_EQ(su::makeFiscalYear(1, 2027, 3), su::kSetupDenied);
+  GLFiscalRecord open;
+  ASSERT_TRUE(readPeriod(1, open));
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CurrentFP = 2; });
+  EXPECT_EQ(su::makeCurrentPeriod(open), su::kSetupDenied);
+  EXPECT_EQ(su::currentPeriod(), 2);
   EXPECT_EQ(deleteAccount("6000"), su::kSetupDenied);
   EXPECT_FALSE(accountOnFile("7000"));
   EXPECT_TRUE(accountOnFile("6000"));
@@ -157,6 +163,72 @@ TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
     ec.Account = "6200";
     ASSERT_EQ(su::saveEquipmentCost(ec, true), "");
   }
+  // a subcontract invoice waiting in a batch of its own names an account only as the one its
+  // backcharge is credited to
+  ASSERT_EQ(addAccount("6300"), "");
+  {
+    db::Buffer<JCCodeRecord> code("JCCode");
+    code.CostCode = "05000S";
+    code.Description = "Structural Steel";
+    ASSERT_EQ(su::saveCostCode(code, true), "");
+    db::Buffer<JCHeaderRecord> job("JCHeader");
+    job.JobID = "J1";
+    job.JobName = "Library";
+    job.Active = 1;
+    ASSERT_EQ(su::saveJob(job, true), "");
+    db::Buffer<JCCostRecord> budget("JCCost");
+    budget.JobID = "J1";
+    budget.CostCode = "05000S";
+    budget.Description = "Steel";
+    budget.OriginalBudget = rt::Decimal(50'000);
+    ASSERT_EQ(su::saveBudgetLine(budget, true), "");
+    b.enterIn(2);
+    auto e = b.newEntry(1, "S-1", "S");
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "05000S";
+    e.inv.ApprovedAmount = twk_test::CompanyBuilder::amountOf(90'000);
+    e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+    e.inv.BackCharged = twk_test::CompanyBuilder::amountOf(5'000);
+    e.inv.BackChargeAccountType = "G/L Account";
+    e.inv.BackChargeAccount = "6300";
+    ASSERT_TRUE(invoices::storeSubcontractEntry(b.answers, e, readCompanySettings(), std::nullopt)) << b.answers.text();
+    b.enterIn(twk_test::CompanyBuilder::kBatch);
+  }
+  // a posted invoice paid by two hand checks still to post, from two checking accounts: the invoice
+  // names the last one, the first payment alone its own
+  for (const char* cash : {"1030", "1040"}) ASSERT_EQ(addAccount(cash, su::kCheckingType), "");
+  ASSERT_EQ(addAccount("6400"), "");
+  {
+    b.enterIn(3);
+    auto l = twk_test::CompanyBuilder::line(8'000);
+    l.ControlAccount = "6400";
+    auto e = b.entryOf(1, {l});
+    b.store(e);
+    ASSERT_TRUE(b.postBatch().posted);
+    b.enterIn(twk_test::CompanyBuilder::kBatch);
+    const uint32_t posted = twk_test::CompanyBuilder::postedNo("T-3").InvoiceID;
+    ASSERT_NE(posted, 0u);
+    for (const auto& [cash, check] : {std::pair{"1030", "601"}, std::pair{"1040", "602"}}) {
+      APInvPmtRecord p;
+      p.InvoiceID = posted;
+      p.AmountPaid = twk_test::CompanyBuilder::amountOf(4'000);
+      p.HandCheck = 1;
+      p.CheckNo = check;
+      p.PaidDate = rt::today();
+      p.CheckingAccount = cash;
+      twk_test::CompanyBuilder::savePending(p);
+    }
+  }
+  // a batch whose invoices are paid from a checking account by default
+  ASSERT_EQ(addAccount("1050", su::kCheckingType), "");
+  {
+    APBatchRecord batch;
+    invoices::primeBatch(batch, false);
+    batch.BatchID = 4;
+    batch.Description = "Paid by hand";
+    batch.CheckingAccount = "1050";
+    ASSERT_TRUE(invoices::saveBatch(b.answers, batch, true, true)) << b.answers.text();
+  }
   const struct {
     const char* account;
     const char* use;
@@ -167,6 +239,9 @@ TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
       {"5100", "Account 5100 cannot be deleted: a line of invoice T-1 of vendor 1 (Cascade Lumber) is distributed to it."},
       {"6200", "Account 6200 cannot be deleted: equipment EX-01 charges its cost category REPAIR to it."},
       {"1020", "Account 1020 cannot be deleted: invoice T-2 of vendor 1 (Cascade Lumber) names it."},
+      {"6300", "Account 6300 cannot be deleted: invoice S-1 of vendor 1 (Cascade Lumber) names it."},
+      {"1030", "Account 1030 cannot be deleted: payment 601 of invoice T-3 of vendor 1 (Cascade Lumber) names it."},
+      {"1050", "Account 1050 cannot be deleted: invoice batch 4 names it."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(deleteAccount(c.account), c.use);
@@ -183,6 +258,25 @@ TEST_F(LedgerSetup, AFiscalYearIsMadeInOneStep) {
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CurrentFP = 0; });
   ASSERT_EQ(su::currentPeriod(), 0);
   ASSERT_EQ(su::nextPeriodNumber(), 3);
+  // what is typed is checked first: each limit itself passes that check
+  const struct {
+    int firstMonth, year, firstPeriod;
+    const char* refusal;
+  } typed[] = {
+      {0, 2027, 3, "The first month of a fiscal year is a month from 1 to 12."},
+      {13, 2027, 3, "The first month of a fiscal year is a month from 1 to 12."},
+      {12, 2027, 0, "The twelve periods are numbered from 1 to 999: choose a first period from 1 to 988."},
+      {1, 1899, 3, "Please enter the year the fiscal year begins in."},
+      {1, 3000, 3, "Please enter the year the fiscal year begins in."},
+      {1, 1900, 0, "The twelve periods are numbered from 1 to 999"},
+      {1, 2999, 0, "The twelve periods are numbered from 1 to 999"},
+      {1, 2027, 989, "The twelve periods are numbered from 1 to 999"},
+      {1, 2026, 988, "The dates 1/01/2026 to 1/31/2026 overlap those of period 1"},
+  };
+  for (const auto& t : typed) {
+    const std::string got = su::makeFiscalYear(t.firstMonth, t.year, t.firstPeriod);
+    EXPECT_TRUE(refusalBegins(got, t.refusal)) << t.firstMonth << " " << t.year << " " << t.firstPeriod << ": " << got;
+  }
   ASSERT_EQ(su::makeFiscalYear(1, 2027, 3), "");
   const int32_t today = rt::today();
   const int current = today >= rt::date(1, 1, 2027) && today <= rt::date(12, 31, 2027) ? 2 + int(rt::month(today)) : 3;
@@ -210,6 +304,11 @@ TEST_F(LedgerSetup, AFiscalYearIsMadeInOneStep) {
   ASSERT_EQ(su::makeFiscalYear(7, 2028, 27), "");
   EXPECT_EQ(su::currentPeriod(), current);
   EXPECT_EQ(periodsOnFile().back().Label.str(), "06/29");
+  // a company still without a current period, on the first day of a month of the year it makes
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CurrentFP = 0; });
+  rt::setTestClock(rt::date(3, 1, 2030), rt::time(10, 0));
+  ASSERT_EQ(su::makeFiscalYear(1, 2030, 100), "");
+  EXPECT_EQ(su::currentPeriod(), 102) << "March holds its first day";
 }
 
 TEST_F(LedgerSetup, PeriodsNeverOverlapAndAreNumberedInTheOrderOfTheirDates) {
@@ -218,17 +317,27 @@ TEST_F(LedgerSetup, PeriodsNeverOverlapAndAreNumberedInTheOrderOfTheirDates) {
     int number;
     int32_t start, end;
     const char* refusal;
+    const char* status = "O";
   } cases[] = {
       {3, rt::date(12, 1, 2026), rt::date(12, 31, 2026), "The dates 12/01/2026 to 12/31/2026 overlap those of period 1"},
+      // a period that ends the day another begins, or begins the day another ends, shares that day
+      {3, rt::date(12, 1, 2025), rt::date(1, 1, 2026), "The dates 12/01/2025 to 1/01/2026 overlap those of period 1"},
+      {3, rt::date(12, 31, 2026), rt::date(1, 31, 2027), "The dates 12/31/2026 to 1/31/2027 overlap those of period 1"},
       {3, rt::date(2, 1, 2027), rt::date(1, 31, 2027), "Period 3 cannot end before it begins."},
       {3, rt::date(1, 1, 2027), 0, "Please enter the first and the last day of period 3."},
+      {3, 0, rt::date(1, 31, 2027), "Please enter the first and the last day of period 3."},
+      {3, rt::date(1, 1, 2027), rt::date(1, 31, 2027), "A period is open (O), closed (C) or locked (L).", "X"},
       {0, rt::date(1, 1, 2027), rt::date(1, 31, 2027), "A fiscal period is numbered from 1 to 999."},
       {1, rt::date(1, 1, 2027), rt::date(1, 31, 2027), "There is already a period 1 on file"},
       {3, rt::date(1, 1, 2024), rt::date(1, 31, 2024), "Periods are numbered in the order of their dates: period 3 cannot be dated before period 1"},
       {3, rt::date(1, 1, 2027), rt::date(1, 31, 2027), ""},
+      {5, rt::date(3, 1, 2027), rt::date(3, 1, 2027), ""},   // a period of one day
+      {999, rt::date(1, 1, 2030), rt::date(1, 31, 2030), ""},   // the last number a period may have
   };
   for (const auto& c : cases) {
-    const std::string got = addPeriod(period(c.number, c.start, c.end));
+    GLFiscalRecord p = period(c.number, c.start, c.end);
+    p.Status = c.status;
+    const std::string got = addPeriod(p);
     EXPECT_TRUE(refusalBegins(got, c.refusal)) << c.number << ": " << got;
   }
   GLFiscalRecord third;
@@ -255,9 +364,40 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
   const uint32_t posted = b.enterAndPost(1, {40'000});
   const APInvRecord inv = twk_test::CompanyBuilder::postedId(posted);
   ASSERT_EQ(inv.FPPosted, 1) << "posted in the open period of this year";
+  // next January and February: a check of this year voided in this year, a check of January, and
+  // an invoice of this year voided in February (the void posted as an invoice of its own)
+  ASSERT_EQ(addPeriod(period(3, rt::date(1, 1, 2027), rt::date(1, 31, 2027))), "");
+  ASSERT_EQ(addPeriod(period(4, rt::date(2, 1, 2027), rt::date(2, 28, 2027))), "");
+  {
+    // the checks are drawn on account 1000, a checking account: the ledger keeps its balance by period
+    db::Buffer<GLMasterRecord> cash("GLMaster");
+    cash.Account = "1000";
+    db::Access<GLMasterRecord> a(cash);
+    ASSERT_EQ(a.TryFetch(GLMasterRecord::KeyAccount), db::Level::Benign);
+    cash.Type = su::kCheckingType;
+    ASSERT_EQ(su::saveAccount(cash, false), "");
+  }
+  b.paidByHandCheck(posted, 10'000, "501", rt::today());
+  ASSERT_TRUE(b.voidChecks(1, "501").posted);
+  b.paidByHandCheck(posted, 10'000, "502", rt::date(1, 10, 2027));
+  const uint32_t voided = b.enterAndPost(1, {5'000});
+  rt::setTestClock(rt::date(2, 10, 2027), rt::time(10, 0));
+  ASSERT_TRUE(b.voidInvoice(voided).posted);
+  rt::setTestClock(rt::date(6, 15, 2026), rt::time(10, 0));
   db::Buffer<GLFiscalRecord> p("GLFiscal");
+  const struct {
+    int period;
+    std::string refusal;
+  } uses[] = {
+      {1, "Period 1 cannot be deleted: invoice " + inv.InvoiceNo.str() + " of vendor 1 (Cascade Lumber) was posted in it."},
+      {3, "Period 3 cannot be deleted: payment 502 was posted in it."},
+      {4, "Period 4 cannot be deleted: invoice T-2-VOID of vendor 1 (Cascade Lumber) was posted in it."},
+  };
+  for (const auto& u : uses) {
+    ASSERT_TRUE(readPeriodInto(u.period, p));
+    EXPECT_EQ(su::removePeriod(p), u.refusal);
+  }
   ASSERT_TRUE(readPeriodInto(1, p));
-  EXPECT_EQ(su::removePeriod(p), "Period 1 cannot be deleted: invoice " + inv.InvoiceNo.str() + " of vendor 1 (Cascade Lumber) was posted in it.");
   p.EndDate = p.EndDate - 1;
   const std::string moved = su::savePeriod(p, false);
   EXPECT_EQ(moved.rfind("The dates of period 1 cannot change: invoice", 0), 0u) << moved;
@@ -268,7 +408,7 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
   EXPECT_EQ(now.Status.str(), "C");
   ASSERT_TRUE(readPeriodInto(2, p));
   EXPECT_EQ(su::removePeriod(p), "") << "last year's period holds nothing";
-  EXPECT_EQ(periodsOnFile().size(), 1u);
+  EXPECT_EQ(periodsOnFile().size(), 3u);
   // what is not a date of the period holding postings is still changed: its label, its status
   const struct {
     const char* label;

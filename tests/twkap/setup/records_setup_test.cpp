@@ -90,6 +90,42 @@ TEST_F(RecordsSetup, ItemsAreKeptInBinsOfTheirLocationsAndBoughtInTheirUnits) {
   EXPECT_EQ(addBin("SHOP", "A1"), "Save the location first.");
   EXPECT_EQ(addItem("LUM-2X4", "SHOP"), "Location SHOP is not on file (Setup, Inventory Locations).");
   EXPECT_EQ(addItem("LUM-2X4", "YARD", "B9"), "Location YARD has no bin B9 (Setup, Inventory Locations).");
+  // what an item must have before it is saved
+  const struct {
+    const char* description;
+    const char* stockUnit;
+    long long cost;
+    const char* bin;
+    const char* costCode;
+    const char* refusal;
+  } refused[] = {
+      {"", "EA", 0, "", "", "Please enter the description of item REB-4."},
+      {"Rebar", "", 0, "", "", "Please enter the unit item REB-4 is counted in (such as EA)."},
+      {"Rebar", "EA", -1, "", "", "An item's cost cannot be below zero."},
+      {"Rebar", "EA", 0, "A1", "", "Choose the default location before its bin."},
+      {"Rebar", "EA", 0, "", "01000M", "Cost code 01000M is not in the company's cost codes (Setup, Cost Codes)."},
+  };
+  for (const auto& r : refused) {
+    db::Buffer<INMasterRecord> i("INMaster");
+    i.ItemID = "REB-4";
+    i.Description = r.description;
+    i.StockUnit = r.stockUnit;
+    i.Cost = rt::Decimal(r.cost);
+    i.DefaultBin = r.bin;
+    i.DefaultCostCode = r.costCode;
+    EXPECT_EQ(su::saveItem(i, true), r.refusal);
+  }
+  {
+    db::Buffer<INMasterRecord> i("INMaster");
+    i.ItemID = "REB-4";
+    i.Description = "Rebar";
+    i.StockUnit = "EA";
+    i.UnitName = "bdl";
+    ASSERT_EQ(su::saveItem(i, true), "");
+    INMasterRecord rebar;
+    ASSERT_TRUE(readItem("REB-4", rebar));
+    EXPECT_EQ(rebar.UnitName.str(), "BDL") << "the unit it is bought in, when typed, is kept";
+  }
   ASSERT_EQ(addItem("lum-2x4", "YARD", "A1"), "");
   INMasterRecord item;
   ASSERT_TRUE(readItem("LUM-2X4", item));

@@ -55,6 +55,7 @@ class Company : public ::testing::Test, public twk_test::Records {
                            [](UserFileRecord& u) { u.ChangeVendors = 1; });
     rt::setTestClock(rt::date(6, 15, 2026), rt::time(10, 0));
     ControlPath = dir_.string();
+    CompanyID = "1";   // the company a posting names in the control folder
     TagQue.free();
     setup::setSetupRight([](const std::string& u) { return u == "ANN"; });
   }

@@ -121,6 +121,9 @@ TEST_F(CheckCompany, The9209PayToLineJoinsPayeeAndCoPayee) {
 // blank paper with the address asked for; the 9085 voucher always carries it.
 TEST_F(CheckCompany, LaserVouchersCarryTheCompanyBlockWhereTheStockHasNone) {
   PageRecords seen;
+  // the company block the run makes: its name and its four lines (address, city, phone)
+  checks::setCompanyBlock(run_, "Quarry Road Builders", "12 Stone Lane", "Suite 4", "Granite Falls", "MN", "56241", "320-555-0100");
+  const char* const blockLines[] = {"12 STONE LANE", "SUITE 4", "GRANITE FALLS, MN  56241", "PHONE  320-555-0100"};
   struct C { const char* code; bool blankPaperWithAddress; bool shown; };
   for (C c : {C{"9039", false, false}, C{"9099", false, false}, C{"9085", false, true}, C{"9039", true, true}, C{"9099", true, true}}) {
     SCOPED_TRACE(std::string(c.code) + (c.blankPaperWithAddress ? " on blank paper" : ""));
@@ -132,7 +135,17 @@ TEST_F(CheckCompany, LaserVouchersCarryTheCompanyBlockWhereTheStockHasNone) {
     ASSERT_TRUE(print("PrintAPLaser", "Vouchers.pdf").completed());
     ASSERT_EQ(seen.pages.size(), 1u);
     EXPECT_TRUE(seen.find(1, "**** Non-Negotiable ****"));  // the voucher face
-    EXPECT_EQ(seen.find(1, "QUARRY ROAD BUILDERS") != nullptr, c.shown);
+    const report::Record* above = seen.find(1, "QUARRY ROAD BUILDERS");
+    EXPECT_EQ(above != nullptr, c.shown);
+    // each line of the block below the one before it
+    for (const char* line : blockLines) {
+      const report::Record* at = seen.find(1, line);
+      EXPECT_EQ(at != nullptr, c.shown) << line;
+      if (at && above) {
+        EXPECT_GT(at->y, above->y) << line;
+      }
+      above = at;
+    }
   }
 }
 

@@ -158,6 +158,11 @@ TEST_F(CheckCompany, The9020StubsPrintEveryAmountInItsOwnColumn) {
     l.discount = money(222);
     l.retained = money(330);
     checks::setStubSlot(trade, 1, l);
+    // the last slot a print record holds, on the stubs that print it
+    checks::StubLine last = checks::stubSlot(trade, checks::kStubSlots);
+    last.notPaid = money(1717);
+    last.discount = money(1800);
+    checks::setStubSlot(trade, checks::kStubSlots, last);
   }
   trade.TotalNotPaid = money(1110);
   trade.TotalDiscount = money(2000);
@@ -188,6 +193,7 @@ TEST_F(CheckCompany, The9020StubsPrintEveryAmountInItsOwnColumn) {
   const Case cases[] = {
       {1, "1.11", 4292, 552},     // trade line 1: not paid
       {1, "5.52", 5260, 552},     // trade line 1: discount + retention
+      {1, "06/15/26", 208, 2771}, // trade totals line: the run's check date
       {1, "11.10", 4292, 2771},   // trade totals: not paid
       {1, "50.03", 5260, 2771},   // trade totals: discount + retention
       {2, "6.62", 4292, 646},     // subcontract line 1: discount + backcharge
@@ -214,8 +220,8 @@ TEST_F(CheckCompany, The9020StubsPrintEveryAmountInItsOwnColumn) {
   }
   // The other stocks with these columns, and both laser stubs: each amount of line 1 printed, in
   // its column's order from left to right (not paid before disc / ret; disc / bkchg before retained).
-  struct Stock { const char* layout; const char* code; };
-  for (const Stock s : {Stock{"PrintAP9022", ""}, {"PrintAP9022W", ""}, {"PrintAP9024", ""}, {"PrintAP9025", ""},
+  struct Stock { const char* layout; const char* code; bool lastSlot = false; };  // lastSlot: its trade stub prints line 17
+  for (const Stock s : {Stock{"PrintAP9022", ""}, {"PrintAP9022W", ""}, {"PrintAP9024", "", true}, {"PrintAP9025", ""},
                         {"PrintAPLaser", "9039"}, {"PrintAPLaserBlank", "9039(b)"}}) {
     SCOPED_TRACE(s.layout);
     run_.CheckFormat = s.code;
@@ -240,6 +246,12 @@ TEST_F(CheckCompany, The9020StubsPrintEveryAmountInItsOwnColumn) {
     EXPECT_GE(discBk, 0) << "subcontract line 1: discount + backcharge";
     EXPECT_GE(retained, 0) << "subcontract line 1: retained";
     EXPECT_LT(discBk, retained);
+    if (s.lastSlot) {
+      const int lastNotPaid = leftmost(1, "17.17"), lastDiscRet = leftmost(1, "18.00");
+      EXPECT_GE(lastNotPaid, 0) << "trade line 17: not paid";
+      EXPECT_GE(lastDiscRet, 0) << "trade line 17: discount + retention";
+      EXPECT_LT(lastNotPaid, lastDiscRet);
+    }
   }
 }
 

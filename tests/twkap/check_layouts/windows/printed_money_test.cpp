@@ -474,6 +474,8 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
   EXPECT_LE(report::textWidth(f, lines->first), wide * 0.6);
   EXPECT_FALSE(cl::wordLines(words, f, int(wide * 0.6), 0));
   EXPECT_FALSE(cl::wordLines(words, f, int(wide * 0.4), int(wide * 0.4)));
+  // the first word alone wider than its line: no break makes a first line, however wide the second
+  EXPECT_FALSE(cl::wordLines(words, f, int(report::textWidth(f, "Nine")) - 1, int(wide) + 1));
   // a face whose words line has a field right below it: no second line, the check is refused
   report::Layout l;
   auto& face = l.addDetail("CHECK", 3000);
@@ -509,6 +511,48 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
   cl::shapeColumns(roomy);
   r.AmountInWords = words;
   EXPECT_EQ(cl::faceProblem(roomy.band("CHECK"), r), "");
+  // filled from the record, the second line goes on where the first stops
+  {
+    report::Band filled = roomy.band("CHECK");
+    cl::fillBand(filled, r, SETMODULEVARIABLES(r), CheckRunState{});
+    const report::Control* first = nullptr;
+    const report::Control* second = nullptr;
+    for (const auto& c : filled.controls) {
+      if (c.name == "?APCP:AmountInWords") first = &c;
+      if (c.name == "?APCP:AmountInWords:2") second = &c;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text + " " + second->text, words);
+    EXPECT_EQ(second->y, first->y + first->height);  // on the row below the first
+    EXPECT_EQ(second->x, first->x);
+  }
+  // what stands just clear of the second line leaves it its room: a rule the first line stands on
+  // (its bottom where the first line ends), a field on the row below the second line
+  {
+    const int h = int(f.size * 17);
+    report::Control underFirst = cl::rule(600, 0, 5000);
+    underFirst.y = 1000 + h - std::max(1, underFirst.lineWidth);
+    auto secondWidth = [](const report::Band& b) {
+      for (const auto& c : b.controls)
+        if (c.name == "?APCP:AmountInWords:2") return c.width;
+      return 0;
+    };
+    const int room = secondWidth(roomy.band("CHECK"));
+    EXPECT_GE(room, int(wide * 0.6));
+    struct Clear { const char* what; report::Control c; };
+    for (const Clear& k : {Clear{"a rule under the first line", underFirst},
+                           Clear{"a field below the second line", cl::field("APCP:VendorPrintName", "s60", 600, 1000 + 2 * h, f, 5000)},
+                           Clear{"a field ending where the words begin", cl::field("APCP:CheckNumber", "s8", 100, 1000 + h, f, 500)},
+                           Clear{"a field beginning where the second line ends", cl::field("APCP:CheckNumber", "s8", 600 + room, 1000 + h, f, 500)}}) {
+      report::Layout beside;
+      auto& b = beside.addDetail("CHECK", 3000);
+      b.add(cl::field("APCP:AmountInWords", "s120", 600, 1000, f, int(wide * 0.6)));
+      b.add(k.c);
+      cl::shapeColumns(beside);
+      EXPECT_EQ(cl::faceProblem(beside.band("CHECK"), r), "") << k.what;
+      EXPECT_EQ(secondWidth(beside.band("CHECK")), room) << k.what;
+    }
+  }
   // still too wide for the two lines: refused, and said so
   const std::string tooWide = words + " " + words;
   r.AmountInWords = tooWide;

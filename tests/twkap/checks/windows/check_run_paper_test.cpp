@@ -58,6 +58,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     const char* says;
     bool eft = false;
     int answer = 1;   // the answer to what is said (a question's No is 2)
+    const char* button = "?OKBUTTON";   // Print Checks, or Print Alignment Check
   };
   auto periods = [](const char* status) {
     return [status](RunPaper& t) {
@@ -161,6 +162,17 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
          drv.answer(1);   // said again as the window closes
        },
        "The laser print height was not saved, and nothing was printed."},
+      {"a laser print height another station changed, before an alignment check",
+       [](RunPaper& t) {
+         t.update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; },
+                                [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
+       },
+       [this](ui::Screen& s) {
+         s.choose("?PRINTHEIGHT", "Highest");
+         update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.LaserPrintHeight = 1; });
+         drv.answer(1);   // said again as the window closes
+       },
+       "The laser print height was not saved, and nothing was printed.", false, 1, "?ALIGNMENT"},
       {"a first number a payment of the account carries as a transfer's",
        [](RunPaper& t) { t.pendingPayment(t.posted({.vendor = 2}, {{5000}}), 5000, 0, 0, "EFT1001", kToday); },
        [](ui::Screen& s) { s.type("?FIRSTCHECK", "1001"); },
@@ -185,7 +197,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
           std::string(c.name) == "a check of exactly the first figure a check cannot hold")
         drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       drv.answer(c.answer);   // the refusal
-      s.press("?OKBUTTON");
+      s.press(c.button);
       s.press("?CANCELBUTTON");
     });
     CheckOptions();
@@ -212,29 +224,63 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
 }
 
 // A vendor whose check would come to less than zero is left out of the run and named, each on a
-// line of its own after an empty line, before anything prints.
+// line of its own after an empty line, before anything prints; a list longer than the message holds
+// is cut at its 500th character.
 TEST_F(RunPaper, AVendorWhoseCheckComesBelowZeroIsNamedAndLeftOut) {
+  const std::string head = "Some invoices which were selected for payment will not be paid during this check run.  This is because "
+                           "the total amount of the check would turn out to be less than zero.  Below is a list of the vendors that "
+                           "will be skipped.|";
+  // a name as long as the list writes it
+  auto longName = [](char letter) { return std::string("Negative Vendor ") + letter + ", Quarry Hill Sand"; };
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> credits;   // vendors given a credit alone
+    bool longNames;                  // vendors 2 to 6 named "Negative Vendor A ..." to "... E" first
+    std::string says;                // the message whole
+  };
+  std::string five = head;
+  for (char letter : {'A', 'B', 'C', 'D', 'E'}) five += "|          " + longName(letter) + " - -$25.00";
+  const Case cases[] = {
+      {"one vendor", {2}, false, head + "|          Vendor 2 - -$25.00"},
+      {"five vendors, past the message's room", {3, 4, 5, 6}, true, five.substr(0, 500)},
+  };
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});
-  selected({.vendor = 2}, {{-2500}});   // a credit alone
-  openingBalances();
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    EXPECT_EQ(s.rows("?LIST1").size(), 1u) << "the credit's check is not offered";
-    drv.answer(1);   // "Negative Payments Found"
-    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
-      EXPECT_TRUE(wasShown("message|Negative Payments Found|Some invoices which were selected for payment will not be paid during "
-                           "this check run.  This is because the total amount of the check would turn out to be less than zero.  "
-                           "Below is a list of the vendors that will be skipped.||          "));
-      EXPECT_TRUE(wasShown("skipped.||          Vendor 2 - -$25.00")) << "the vendor and the amount, as the overdraft warning writes it";
-      drv.answer(1);   // cancel the run: Yes
-      p.press("?CANCEL");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.longNames) {
+      for (uint32_t v : {2u, 3u}) vendor(v, [&](APVendorRecord& r) { r.VendorName = longName(char('A' + v - 2)); });
+      for (uint32_t v : {4u, 5u, 6u}) {
+        // two more vendors, on file as the company's first ones are
+        APVendorRecord r;
+        r.VendorID = v;
+        r.VendorName = longName(char('A' + v - 2));
+        r.Active = 1;
+        put("APVendor", r);
+      }
+    }
+    for (uint32_t v : c.credits) selected({.vendor = v}, {{-2500}});   // a credit alone
+    openingBalances();
+    const std::size_t before = drv.shown().size();
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_EQ(s.rows("?LIST1").size(), 1u) << "the credits' checks are not offered";
+      drv.answer(1);   // "Negative Payments Found"
+      drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+        std::vector<std::string> said;
+        for (std::size_t k = before; k < drv.shown().size(); ++k)
+          if (drv.shown()[k].rfind("message|Negative Payments Found|", 0) == 0) said.push_back(drv.shown()[k]);
+        EXPECT_EQ(said, std::vector<std::string>{"message|Negative Payments Found|" + c.says})
+            << "the vendors and the amounts, as the overdraft warning writes them";
+        drv.answer(1);   // cancel the run: Yes
+        p.press("?CANCEL");
+      });
+      s.press("?OKBUTTON");
+      s.press("?CANCELBUTTON");
     });
-    s.press("?OKBUTTON");
-    s.press("?CANCELBUTTON");
-  });
-  CheckOptions();
-  for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
-  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+    CheckOptions();
+    for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
+    for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+  }
 }
 
 // A PDF of the checks written from the previewer is the checks sent to a file: the run does not say
@@ -275,31 +321,85 @@ TEST_F(RunPaper, AChecksPdfWrittenFromThePreviewerCountsAsSentToAFile) {
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
 }
 
-// A continuation sheet only shown in the previewer is said before the run posts, and printed again
-// on the user's word; the second time it reaches paper and the run posts.
+// A continuation sheet that did not reach a printer or a file (only shown in the previewer, cancelled
+// in its print dialog, or failed) is said before the run posts, and printed again on the user's word,
+// Yes being the question's default; No leaves it as it is and the run posts. A preview's sheet is
+// only shown, and nothing is asked of it.
 TEST_F(RunPaper, AContinuationSheetOnlyShownIsSaidBeforeTheRunPosts) {
-  TestLayouts layouts;
-  int sheets = 0;
-  registerCheckLayout("PrintAPCheckContinuation", [&](const CheckLayoutCall& call) {
-    CheckLayoutResult r = testContinuation(call);
-    r.notPrinted = ++sheets == 1;   // the first time the previewer was closed without Print
-    r.reachedOutput = !r.notPrinted;
-    return r;
-  });
-  for (int k = 0; k < 18; ++k) selected({.vendor = 1}, {{1000 + k}});
-  openingBalances();
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(1);   // "The stub continuation sheet was shown but not sent ..." Print it again: Yes
-    drv.answer(1);   // posted
-    s.press("?OKBUTTON");
-  });
-  CheckOptions();
-  EXPECT_TRUE(wasShown("Stub Continuation|The stub continuation sheet was shown but not sent to a printer or a file."))
-      << ::testing::PrintToString(drv.shown());
-  EXPECT_EQ(sheets, 2) << "printed again";
-  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
+  struct Case {
+    const char* name;
+    std::function<void(CheckLayoutResult&)> first;   // what became of the sheet the first time
+    const char* says;                                 // "" when nothing is asked
+    int again;                                        // "Print the continuation sheet again?": 1 Yes, 2 No, 0 Enter
+    int sheets;                                       // the sheets printed
+    bool preview = false;
+  };
+  auto onlyShown = [](CheckLayoutResult& r) {
+    r.notPrinted = true;   // the previewer was closed without Print
+    r.reachedOutput = false;
+  };
+  const Case cases[] = {
+      {"only shown, printed again", onlyShown,
+       "Stub Continuation|The stub continuation sheet was shown but not sent to a printer or a file.", 1, 2},
+      {"only shown, not printed again", onlyShown,
+       "Stub Continuation|The stub continuation sheet was shown but not sent to a printer or a file.", 2, 1},
+      {"cancelled, Enter prints it again", [](CheckLayoutResult& r) { r.cancelled = true; },
+       "Stub Continuation|The stub continuation sheet was cancelled.|Its lines are not on the checks' stubs.||Print the continuation "
+       "sheet again?",
+       0, 2},
+      {"failed, Enter prints it again", [](CheckLayoutResult& r) { r.problem = "The printer is out of paper."; },
+       "Stub Continuation|The stub continuation sheet was not printed: The printer is out of paper.|Its lines are not on the checks' "
+       "stubs.",
+       0, 2},
+      {"a preview's sheet, only shown", onlyShown, "", 0, 1, true},
+  };
+  std::set<std::string> posted;
+  int64_t check = 1001;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLayouts layouts;
+    int sheets = 0;
+    registerCheckLayout("PrintAPCheckContinuation", [&](const CheckLayoutCall& call) {
+      CheckLayoutResult r = testContinuation(call);
+      if (++sheets == 1) c.first(r);
+      return r;
+    });
+    for (int k = 0; k < 18; ++k) selected({.vendor = 1}, {{1000 + k}});
+    openingBalances();
+    const std::size_t before = drv.shown().size();
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      if (c.preview) {
+        drv.answer(1);   // "The checks were previewed ..."
+        s.press("?PREVIEW");
+        s.press("?CANCELBUTTON");
+        return;
+      }
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      if (c.again)
+        drv.answer(c.again);   // what became of the sheet: print it again?
+      else
+        drv.answerEnter();
+      drv.answer(1);   // posted
+      s.press("?OKBUTTON");
+    });
+    CheckOptions();
+    const std::vector<std::string> told(drv.shown().begin() + long(before), drv.shown().end());
+    bool asked = false;
+    for (const auto& m : told) asked = asked || m.find("Print the continuation sheet again?") != std::string::npos;
+    EXPECT_EQ(asked, *c.says != 0) << ::testing::PrintToString(told);
+    if (*c.says) {
+      EXPECT_TRUE(wasShown(c.says)) << ::testing::PrintToString(told);
+    }
+    EXPECT_EQ(sheets, c.sheets);
+    if (c.preview) {
+      EXPECT_EQ(nextCheckNumber(), check) << "a preview spends no number";
+      continue;
+    }
+    posted.insert(std::to_string(check++));
+    EXPECT_EQ(postedCheckNumbers(), posted);
+    EXPECT_EQ(nextCheckNumber(), check);
+  }
 }
 
 // Checks only shown in the previewer (closed without Print) reached no printer: the run asks whether
@@ -583,15 +683,25 @@ TEST_F(RunPaper, ReprintNowNeverTakesANumberAnotherCheckHolds) {
 namespace checks_test {
 namespace {
 
-// Print Alignment Check prints the sample on the chosen stock as check 99999, moves nothing on file,
-// and "Increase Check Number?" Yes starts the run on the next number no other check of the account
-// holds: the form after 1001 is 1002, the check of a ledger check group, so the run starts on 1003.
+// Print Alignment Check prints the sample on the chosen stock as check 99999, to the printer, moves
+// nothing on file, and "Increase Check Number?" Yes starts the run on the next number no other check
+// of the account holds: the form after 1001 is 1002, the check of a ledger check group, so the run
+// starts on 1003; with the checking account left blank it is the next form's number. A sample that
+// failed is said as its printing said it, one whose print dialog was cancelled is not.
 TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) {
   std::vector<std::string> printed;
+  std::string failure;      // what the printing of the sample answers
+  bool cancelled = false;
+  const uint8_t preview = PreviewChecks;
+  PreviewChecks = 0;   // the user's option: check runs go to the printer, not to the preview first
   TestLayouts layouts;
   registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+    EXPECT_EQ(call.output, Output::Printer) << "the sample goes to the printer, not to the previewer";
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + r.Type.str());
-    return testLayout(call);
+    CheckLayoutResult r = testLayout(call);
+    r.problem = failure;
+    r.cancelled = cancelled;
+    return r;
   });
   update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; },
                          [](GLMasterRecord& g) { g.NextCheckNumber = rt::Decimal(1001LL); });
@@ -601,7 +711,13 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
   struct Case {
     int answer;   // "Do you wish to increase the Next Available Check Number by 1?"
     const char* first;
-  } cases[] = {{2, "1001"}, {1, "1003"}, {1, "1004"}};
+    const char* account = nullptr;   // typed into the checking account before, when not null
+    const char* failure = "";        // the sample failed: said as its printing said it
+    bool cancelled = false;          // the sample's print dialog cancelled: nothing said
+  } cases[] = {{2, "1001"}, {1, "1003"}, {1, "1004"},
+               {1, "1005", ""},   // without an account: the next form
+               {2, "1005", nullptr, "The printer is out of paper."},
+               {2, "1005", nullptr, "", true}};
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), "1001");
     for (const Case& c : cases) {
@@ -610,14 +726,25 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
         EXPECT_TRUE(p.hidden("?CANCEL")) << "after a sample check there is no run to cancel";
         p.press("?CONTINUE");
       });
+      if (c.account) s.type("?ACCOUNTFIELD", c.account);
+      failure = c.failure;
+      cancelled = c.cancelled;
+      if (*c.failure) drv.answer(1);   // the failure
       drv.answer(c.answer);
+      const std::size_t before = drv.shown().size();
       s.press("?ALIGNMENT");
+      std::vector<std::string> said;
+      for (std::size_t k = before; k < drv.shown().size(); ++k)
+        if (drv.shown()[k].rfind("message|Check Printing|", 0) == 0) said.push_back(drv.shown()[k]);
+      EXPECT_EQ(said, *c.failure ? std::vector<std::string>{std::string("message|Check Printing|") + c.failure}
+                                 : std::vector<std::string>());
       EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), c.first);
     }
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  EXPECT_EQ(printed, (std::vector<std::string>(3, "99999 A"))) << "each sample is check 99999";
+  PreviewChecks = preview;
+  EXPECT_EQ(printed, (std::vector<std::string>(6, "99999 A"))) << "each sample is check 99999";
   EXPECT_EQ(nextCheckNumber(), 1001) << "the window's number only: nothing is stored";
   for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
 }

@@ -792,6 +792,94 @@ TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
   EXPECT_EQ(rt::Decimal(n.ApprovedAmount), dec("250"));
 }
 
+// The change order needs the job first: typed or looked up without one, it is refused. The change-order
+// button's list offers the job's change orders of a subcontract cost code; closed without a choice it
+// changes nothing, and a change order chosen brings its number, description, cost code and budget and
+// is the one the invoice is saved with. A number typed without a cost code opens the same list; closed,
+// the number is not looked up again by OK.
+TEST_F(SubcontractForm, AChangeOrderIsChosenFromTheListByItsButton) {
+  JCCODRecord cod = changeOrder(1, "100", "CO1", 11, "10S", "Extra wall");
+  cod.Budget = dec("500");
+  put("JCCOD", cod);
+  put("JCCOD", changeOrder(2, "100", "CO2", 21, "10M", "Materials"));   // of no subcontract cost code
+  job("200", "Depot");
+  put("JCCOD", changeOrder(3, "200", "CO3", 31, "10S", "Depot wall"));   // another job's
+  JCCostRecord steel = costLine("100", "20", "S", "Steel");
+  steel.CurrentBudget = dec("300");
+  steel.VendorNo = 7;
+  put("JCCost", steel);
+  const auto lastShown = [this](const char* title) {
+    return !drv.shown().empty() && drv.shown().back().find("|" + std::string(title) + "|") != std::string::npos;
+  };
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.press("?Close"); });   // no job: no lines
+    f.type("?APIB:CostCode", "10");
+    drv.answer(1);
+    f.type("?APIB:ChangeOrder", "CO1");
+    EXPECT_TRUE(lastShown("No Job Selected"));
+    EXPECT_FALSE(showed("Not Found")) << "not looked for without the job";
+    drv.answer(1);
+    f.press("?CALLLOOKUP:CO");
+    EXPECT_TRUE(lastShown("No Job Selected"));
+    f.type("?APIB:ChangeOrder", "");
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "20");
+    drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+      EXPECT_EQ(l.rows("?Browse:1"), (std::vector<std::vector<std::string>>{{"CO1", "Extra wall"}}));
+      l.press("?Close");
+    });
+    f.press("?CALLLOOKUP:CO");
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "the list opened";
+    EXPECT_EQ(f.text("?APIB:ChangeOrder"), "") << "closed without a choice";
+    EXPECT_EQ(f.text("?APIB:CostCode"), "20S");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "");
+    EXPECT_FALSE(f.hidden("?RowCurrentContract"));
+    drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+      ASSERT_EQ(l.cell("?Browse:1", 1, 1), "CO1");
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.press("?CALLLOOKUP:CO");
+    EXPECT_EQ(f.text("?APIB:ChangeOrder"), "CO1");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    EXPECT_EQ(f.text("?APIB:CostCode"), "10S") << "the change order's cost code";
+    EXPECT_TRUE(f.hidden("?RowCurrentContract")) << "the change order is billed";
+    EXPECT_EQ(f.text("?ChangeOrders"), "500.00");
+    f.type("?ThisInvoiceAmount", "100");
+    f.type("?APIB:InvoiceNo", "CO-2");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord n = all<APInvBRecord>("APInvB").back();
+  EXPECT_EQ(n.ChangeOrderID, 11u);
+  EXPECT_EQ(rt::clip(n.ChangeOrder.str()), "CO1");
+  EXPECT_EQ(rt::clip(n.CostCode.str()), "10S");
+  EXPECT_EQ(rt::Decimal(n.ApprovedAmount), dec("100"));
+  // typed without a cost code: the list opens; closed, OK bills the cost code typed after it
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    bool listed = false;
+    drv.onOpen("Select a Change Order", [&listed](ui::Screen& l) {
+      listed = true;
+      l.press("?Close");
+    });
+    f.type("?APIB:ChangeOrder", "CO1");
+    EXPECT_TRUE(listed);
+    f.type("?APIB:CostCode", "20");
+    f.type("?ThisInvoiceAmount", "50");
+    f.type("?APIB:InvoiceNo", "ST-1");
+    f.press("?OK");
+    EXPECT_FALSE(showed("Not Found")) << "OK does not look the number up again";
+  });
+  openOn(0, ui::InsertRecord);
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord s = all<APInvBRecord>("APInvB").back();
+  EXPECT_EQ(rt::clip(s.InvoiceNo.str()), "ST-1");
+  EXPECT_EQ(s.ChangeOrderID, 0u) << "the base contract of 20S is billed";
+  EXPECT_EQ(rt::clip(s.CostCode.str()), "20S");
+}
+
 TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
   checkingAccount("1000", "Operating", 1001, false);
   instantChecksAllowed();
@@ -1443,6 +1531,7 @@ TEST_F(SubcontractForm, ACostCodeNotOnFileIsChosenFromTheCostList) {
   steel.VendorNo = 8;
   put("JCCost", steel);
   put("JCCOD", changeOrder(1, "100", "CO1", 11, "10S", "Extra wall"));
+  put("JCCOD", changeOrder(2, "100", "CO2", 1, "20S", "Skylight"));   // the change order detail numbered 1
   NotesRecord note;   // the 10S line's important note
   note.RecordID = 1;
   note.EntityID = "10010S";
@@ -1470,6 +1559,7 @@ TEST_F(SubcontractForm, ACostCodeNotOnFileIsChosenFromTheCostList) {
     EXPECT_EQ(f.text("?APIB:CostCode"), "20S");
     EXPECT_EQ(f.text("?TempCostCodeDesc"), "Steel");
     EXPECT_EQ(f.text("?APIB:VendorID"), "8");
+    EXPECT_EQ(f.text("?APIB:ChangeOrder"), "") << "a cost code chosen from the list bills no change order";
     EXPECT_EQ(f.text("?OriginalContract"), "300.00");
     EXPECT_FALSE(showed("Important Cost Code Note")) << "the note is 10S's";
     // the change order follows its cost code
@@ -1519,6 +1609,11 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
   inactive.JobName = "Depot";
   inactive.Active = 0;
   put("JCHeader", inactive);
+  JCCostRecord old = costLine("100", "30", "S", "Old work");
+  old.Inactive = 1;
+  old.VendorNo = 7;
+  put("JCCost", old);
+  put("APVendor", activeVendor(1, "First Vendor"));
   NotesRecord note;   // job 100's important note
   note.RecordID = 1;
   note.JobID = "100";
@@ -1542,10 +1637,15 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
     drv.answer(1);   // "Important Job Note"
     f.type("?APIB:JobID", "100");
     EXPECT_TRUE(showed("Important Job Note"));
+    drv.answer(1);
+    f.type("?APIB:CostCode", "30");
+    EXPECT_TRUE(showed("Cannot Select Inactive Cost Code"));
+    EXPECT_EQ(f.text("?APIB:CostCode"), "");
     f.type("?APIB:CostCode", "10");
     EXPECT_EQ(f.text("?APIB:VendorID"), "7");
     f.type("?APIB:CostCode", "20");
     EXPECT_EQ(f.text("?APIB:VendorID"), "") << "the budget line names no subcontractor";
+    f.press("?VENDORINFO");   // no subcontractor: nothing to show
     f.type("?APIB:VendorID", "8");
     EXPECT_EQ(f.text("?LocalVendorName"), "Brick Layers");
     f.type("?ThisInvoiceAmount", "50");
@@ -2052,6 +2152,98 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
     f.post(ui::Event::Selected, "?APIB:COSTCODE");
     EXPECT_EQ(rt::clip(JobField.str()), "100");
     EXPECT_EQ(rt::clip(ReportFilter.str()), "UpdateAPSubInv");
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
+}
+
+// The retention form's backcharge: an account or a job not on file opens its list; closed, whatever
+// row was highlighted, the account stays as typed and a job not on file is not kept; the job's button
+// opens the jobs even with no job typed; a closed job is refused and an inactive one taken on Yes. OK
+// asks about none of them again and refuses the backcharge as it was last taken, naming it.
+TEST_F(SubcontractForm, TheRetentionFormsBackchargeIsChosenFromItsLists) {
+  account("6000", "Backcharges");
+  account("6100", "Site cleanup");
+  JCHeaderRecord closed;
+  closed.JobID = "200";
+  closed.JobName = "Old depot";
+  closed.Closed = 1;
+  put("JCHeader", closed);
+  JCHeaderRecord inactive;
+  inactive.JobID = "300";
+  inactive.JobName = "Depot";
+  inactive.Active = 0;
+  put("JCHeader", inactive);
+  APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.BackChargeAccountType = "None";
+  put("APInvB", r);
+  // the messages OK shows, by their text
+  const auto okRefuses = [this](ui::Screen& f) {
+    const size_t before = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (size_t i = before; i < drv.shown().size(); ++i) told += drv.shown()[i] + "\n";
+    return told;
+  };
+  drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 3);
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "G/L Account");
+    int listed = 0;
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      ASSERT_EQ(l.cell("?Browse:1", 2, 1), "6100");
+      l.select("?Browse:1", 2);
+      l.press("?Close");
+    });
+    f.type("?BACKCHARGEACCOUNT", "99");
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(f.text("?BACKCHARGEACCOUNT"), "99") << "the list closed leaves it as typed";
+    f.type("?APIB:BACKCHARGED", "10");
+    EXPECT_EQ(okRefuses(f), "message|Invalid Backcharge|The backcharge is charged to a ledger account: choose the account.\n")
+        << "the accounts are not opened again";
+    ASSERT_TRUE(f.open());
+    // the job
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    bool jobsListed = false;
+    drv.onOpen("Select a Job", [&jobsListed](ui::Screen& l) {
+      jobsListed = true;
+      l.press("?Close");
+    });
+    f.press("?CALLLOOKUP:3");
+    EXPECT_TRUE(jobsListed) << "the button opens the jobs";
+    drv.onOpen("Select a Job", [](ui::Screen& l) { l.press("?Close"); });
+    f.type("?BACKCHARGEJOB", "9");
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "the jobs opened";
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "") << "a job not on file is not kept";
+    drv.onOpen("Select a Job", [](ui::Screen& l) {
+      for (int row = 1; row <= int(l.rows("?Browse:1").size()); ++row)
+        if (l.cell("?Browse:1", row, 1) == "100") l.select("?Browse:1", row);
+      l.press("?Select");
+    });
+    f.type("?BACKCHARGEJOB", "8");
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the job chosen";
+    drv.answerMenu(0);   // two jobs' names hold "depot": the offer dismissed takes neither, and opens no list
+    f.type("?BACKCHARGEJOB", "DEPOT");
+    EXPECT_TRUE(std::any_of(drv.shown().begin(), drv.shown().end(), [](const std::string& s) { return s.rfind("popup|", 0) == 0; }));
+    drv.answer(1);
+    f.type("?BACKCHARGEJOB", "200");
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "");
+    drv.answer("&Yes");
+    f.type("?BACKCHARGEJOB", "300");
+    EXPECT_TRUE(showed("Assign to Inactive Job?"));
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "300");
+    EXPECT_EQ(okRefuses(f),
+              "message|Invalid Backcharge|The backcharge's job and cost code (300) are not on file: choose the cost code from the "
+              "job's cost codes on the Backcharges tab.\n")
+        << "the inactive job is not asked about again";
+    f.type("?BACKCHARGEJOB", "");   // cleared: the backcharge names no job
+    EXPECT_EQ(okRefuses(f), "message|Invalid Backcharge|The backcharge is charged to a job: choose its job and cost code.\n");
+    drv.answer(1);
     f.press("?Cancel");
   });
   FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);

@@ -162,18 +162,21 @@ TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
   EXPECT_EQ(stored(), before);
 }
 
-// A viewed invoice takes no line: Insert on its lines opens no line form.
+// A viewed invoice takes no line: Insert on its lines opens no line form; nor another vendor: its
+// vendor lookup opens no vendor list.
 TEST_F(TradeForm, AViewedInvoiceTakesNoLine) {
   const Stored before = stored();
   drv.onOpen("View Record", [&](ui::Screen& f) {
     f.choose("?Sheet", 2);
     f.key("", ui::InsertKey);
     EXPECT_EQ(f.rows("?LineList").size(), 3u);
+    f.press("?CALLLOOKUP");
     f.press("?Cancel");
   });
   openOn(5, ui::ViewRecord);
   const auto opened = drv.opened();
   EXPECT_TRUE(std::none_of(opened.begin(), opened.end(), [](const std::string& t) { return t.find("Invoice Detail") != std::string::npos; }));
+  EXPECT_TRUE(std::none_of(opened.begin(), opened.end(), [](const std::string& t) { return t == "Accounts Payable Vendors"; }));
   EXPECT_EQ(stored(), before);
 }
 
@@ -399,6 +402,10 @@ TEST_F(TradeForm, AVendorsPreferenceAndInactivityAreToldWhenChosen) {
     EXPECT_EQ(focused ? focused->equate() : "", "?ENTEREDVENDOR");
     EXPECT_EQ(f.text("?APIB:DueDate"), due);
     EXPECT_EQ(f.text("?APIB:Terms"), terms);
+    drv.answer(2);   // the one active vendor a typed name matches is asked about as its number is: No
+    f.type("?ENTEREDVENDOR", "subs");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "");
+    EXPECT_EQ(f.text("?APIB:Terms"), terms);
     // OK without a vendor is refused: the vendor declined is not saved on the invoice
     f.press("?OK");
     EXPECT_EQ(storedInvoice(5).VendorID, 7u);
@@ -504,6 +511,11 @@ TEST_F(TradeForm, AVendorNotFoundOpensTheVendorList) {
       f.type("?ENTEREDVENDOR", typed);
       EXPECT_EQ(f.text("?LOCALVENDORNAME"), "") << typed;
       EXPECT_NE(f.text("?APIB:Terms"), "Net 1") << typed;
+      EXPECT_EQ(f.text("?ENTEREDVENDOR"), typed) << "what was typed stays to be corrected";
+      f.press("?OK");   // refused: the list was closed without a vendor
+      EXPECT_EQ(storedInvoice(5).VendorID, 7u) << typed;
+      f.type("?APIB:NotApproved", "0.00");   // the form's figures shown again
+      EXPECT_EQ(f.text("?ENTEREDVENDOR"), typed) << "shown again, still what was typed";
       drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) {
         EXPECT_EQ(ReportFilter.str(), "Invoice Entry") << "the list serves invoice entry every time";
         v.press("?Select");
@@ -529,6 +541,7 @@ TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
     v.DueType = "N";
     v.DueDays = id;
     v.DueTerms = "Net " + std::to_string(id);
+    v.DefaultInvoiceType = id == 8 ? 2 : 0;   // Acme Steel prefers subcontract invoices
     put("APVendor", v);
   }
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
@@ -536,9 +549,13 @@ TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
     EXPECT_EQ(f.control("?LOCALVENDORNAME").items(), (std::vector<std::string>{"Acme Steel", "Acme Supply"}))
         << "the active vendors whose names start so";
     EXPECT_EQ(f.text("?ENTEREDVENDOR"), "8") << "the first is taken";
+    EXPECT_FALSE(showed("Preferred Invoice Type Warning")) << "taken without its questions: it may not be the one meant";
     f.choose("?LOCALVENDORNAME", "Acme Supply");
     EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
     EXPECT_EQ(f.text("?APIB:Terms"), "Net 30") << "the picked vendor's defaults";
+    f.type("?APIB:Terms", "Net 77");
+    f.choose("?LOCALVENDORNAME", "Acme Supply");   // chosen again: its defaults are not taken twice
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 77");
     f.dropDown("?LOCALVENDORNAME");
     const auto all = f.control("?LOCALVENDORNAME").items();
     EXPECT_EQ(all, (std::vector<std::string>{"Acme Old Yard", "Acme Steel", "Acme Supply", "Birch Timber"}));
@@ -546,9 +563,24 @@ TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
     f.choose("?LOCALVENDORNAME", "Birch Timber");
     EXPECT_EQ(f.text("?ENTEREDVENDOR"), "10");
     EXPECT_EQ(f.text("?APIB:Terms"), "Net 10");
+    f.type("?ENTEREDVENDOR", "acme");
+    EXPECT_FALSE(showed("Preferred Invoice Type Warning"));
+    drv.answer(1);   // the first match chosen from the list is asked about now: Yes
+    f.choose("?LOCALVENDORNAME", "Acme Steel");
+    EXPECT_TRUE(showed("Preferred Invoice Type Warning"));
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "8");
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
+  // the first match taken, the terms typed over its own: OK saves them as typed, asking nothing
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "acme");
+    f.type("?APIB:Terms", "Net 99");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(storedInvoice(5).VendorID, 8u);
+  EXPECT_EQ(rt::clip(storedInvoice(5).Terms.str()), "Net 99");
 }
 
 // A changed description goes to the lines still carrying the old one; the envelope of the vendor.
@@ -620,6 +652,9 @@ TEST_F(TradeForm, TheLinesListKeepsTheUsersColumnWidths) {
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed + 30);
     EXPECT_EQ(f.browse("?LineList").columnWidth(last), lastDesigned + 20);
+    std::string kept;   // the user's widths are kept as they show, one to a column in the list's order
+    for (int c = 1; c <= last; ++c) kept += (c > 1 ? "," : "") + std::to_string(f.browse("?LineList").columnWidth(c));
+    EXPECT_EQ(invoices::savedListFormat("UpdateAPInv"), kept);
     f.press("?RESETLIST");
     EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed);
     f.press("?Cancel");

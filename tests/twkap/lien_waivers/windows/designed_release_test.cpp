@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "../fixture.h"
 #include "command.h"
@@ -104,7 +105,15 @@ class DesignedRelease : public LienWaivers {
 
 TEST_F(DesignedRelease, TheRunsWaiversPrintOnTheFormThroughItsFilter) {
   saveForm(lien::kReleaseFormReport, "APLW:JobID = 'J1'");
+  // a release that prints warns of nothing
+  std::vector<std::string> warned;
+  const rt::Presenter was = rt::setPresenter([&](const rt::Message& m) {
+    warned.push_back(m.title + "|" + m.text);
+    return was ? was(m) : rt::Button::Ok;
+  });
   const std::string text = printedPdf("release.pdf");
+  rt::setPresenter(was);
+  EXPECT_EQ(warned, std::vector<std::string>{});
   for (const char* want : {"Vendor 1", "Four Hundred", "Pine Valley Holdings", "Granite Builders Inc", "J1"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("One Hundred"), std::string::npos) << "the filter leaves the J2 waiver out\n" << text;
@@ -124,6 +133,7 @@ TEST_F(DesignedRelease, AMissingFormOrAnotherReportsFormPrintsNothing) {
   drv.answer(1);
   print();
   EXPECT_TRUE(said("File contain report of type \"PrintAPAgingFM\". Required report type: \"PrintAPLienReleaseFM\"!"));
+  EXPECT_TRUE(said("message|Different report type|")) << "the message names its problem";
   saveForm(lien::kReleaseFormReport, "APLW:JobID = 'J9'");
   drv.onOpen("Generating Report", [](ui::Screen&) {});
   drv.answer(1);
@@ -232,6 +242,23 @@ TEST_F(DesignedRelease, EmailWaiverGoesToTheVendorsContactUnderASafeName) {
   EXPECT_EQ(file.find_first_of("/\\\""), std::string::npos) << file;
   EXPECT_NE(msg.find("JVBERi0"), std::string::npos) << "the PDF itself";
   EXPECT_TRUE(rt::clip(MM.Subject.str()).empty()) << "the waiver's subject is not left for the next report";
+  // a recipient and a subject the caller left in the mail settings stand
+  MM.ToAddress = "office@granite.example";
+  MM.ToName = "Granite Office";
+  MM.Subject = "Waiver for the owner";
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Email Waiver (pdf)"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.onOpen("Email Report", [](ui::Screen& s) {
+    EXPECT_EQ(s.text("?ToAddress"), "office@granite.example");
+    EXPECT_EQ(s.text("?ToName"), "Granite Office");
+    EXPECT_EQ(s.text("?Subject"), "Waiver for the owner");
+    s.press("?Cancel");
+  });
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  print();
+  if (oldXdg) ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 // A filter written "=expression" is worked out first and its text read as the filter over the
@@ -283,6 +310,10 @@ TEST_F(DesignedRelease, ACallerByNamePrintsTheMarkedWaiversOnTheFormItNames) {
   twkap::FRB::ReportSearchPath = twkap::check_layouts::checkFormFolder(DataPath.str());   // without its separator
   twkap::FRB::ReportFileName = "Marked.twkform";
   twkap::FRB::ReportEditAction = 0;
+  // a caller that asks for no action (as each thread starts) prints rather than designs
+  uint8_t asStarted = 99;
+  std::thread([&] { asStarted = twkap::FRB::ReportEditAction; }).join();
+  EXPECT_EQ(asStarted, 0);
   const std::string pdf = (dir_ / "marked.pdf").string();
   drv.onOpen("Generating Report", [](ui::Screen&) {});
   drv.answer(std::string("Generate PDF File"));

@@ -20,6 +20,9 @@
 #include "file_held_elsewhere.h"
 #include "designer/form.h"
 #include "report/layout.h"
+#include "report/pagefile.h"
+#include "report/preview.h"
+#include "report/report.h"
 #include "twkap/lien_waivers/designed_release.h"
 #include "twkap/lien_waivers/windows/lien_windows.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
@@ -108,6 +111,83 @@ class LienWindows : public LienWaivers {
     } else {
       EXPECT_GT(claimant - owner, 20.0) << "layout A: each value after its own label";
       EXPECT_EQ(shaded, 0) << "layout A shades nothing";
+    }
+  }
+  // What else tells the layouts apart on a release's printed page, read from its drawing: layout B
+  // sets each heading on a shaded bar, with no border, that covers the heading's line and rules
+  // every value; layout A shades nothing, rules only the blank fields left to fill in by hand, and
+  // prints each label in its full ten points. On both a label ends clear of its value, and a field
+  // of one line follows the field before it a line down, with no blank line between.
+  static void expectDrawing(const report::Page& page, const lien::StatutoryForm& form, const lien::ReleaseValues& v,
+                            lien::Layout layout) {
+    const bool b = layout == lien::Layout::B;
+    auto textAt = [&](const std::string& text) -> const report::Record* {
+      for (const auto& r : page.records)
+        if (r.kind == report::RecordKind::Text && r.text == text) return &r;
+      return nullptr;
+    };
+    for (const auto& item : form.items)
+      if (item.kind == lien::FormItem::Heading) {
+        const report::Record* h = textAt(item.text);
+        ASSERT_NE(h, nullptr) << item.text;
+        bool onBar = false;
+        for (const auto& r : page.records)
+          onBar = onBar || (r.kind == report::RecordKind::Box && r.fill == 0xE6E6E6 && r.lineWidth == 0 && r.x <= h->x && r.y <= h->y &&
+                            r.y + r.h >= h->y + h->h);
+        EXPECT_EQ(onBar, b) << item.text << ": the heading's shaded bar";
+      }
+    if (!b) {
+      for (const auto& r : page.records) EXPECT_NE(r.kind, report::RecordKind::Box) << "layout A draws no box";
+    }
+    const report::Record* previous = nullptr;
+    for (const auto& item : form.items) {
+      if (item.kind != lien::FormItem::Field) {
+        previous = nullptr;
+        continue;
+      }
+      const auto [labelText, filled] = lien::fieldText(item, v);
+      // the value as its lines print it: words one space apart
+      std::string value;
+      for (char ch : filled)
+        if (ch != ' ' || (!value.empty() && value.back() != ' ')) value += ch;
+      while (!value.empty() && value.back() == ' ') value.pop_back();
+      const report::Record* label = textAt(labelText);
+      ASSERT_NE(label, nullptr) << labelText;
+      const report::FontSpec& font = page.fonts.at(label->font);
+      if (!b) {
+        EXPECT_EQ(font.centiPoints, 1000u) << labelText << ": the label in its full size";
+      }
+      const double labelEnd = label->x + report::textWidth(report::Font{font.name, font.centiPoints / 100.0, true}, labelText);
+      // the value's first line beside the label, and the rule under that line
+      const report::Record* shown = nullptr;
+      const report::Record* ruled = nullptr;
+      for (const auto& r : page.records) {
+        if (!value.empty() && !shown && r.kind == report::RecordKind::Text && r.x > label->x && r.y <= label->y && label->y - r.y < 60 &&
+            value.rfind(r.text, 0) == 0 && !r.text.empty())
+          shown = &r;
+        if (r.kind == report::RecordKind::Line && r.y > label->y && r.y <= label->y + label->h) ruled = &r;
+      }
+      if (!value.empty()) {
+        ASSERT_NE(shown, nullptr) << labelText << " " << value;
+        EXPECT_GE(shown->x - labelEnd, 79.0) << labelText << ": the label ends clear of its value";
+      }
+      if (value.empty() || b) {
+        ASSERT_NE(ruled, nullptr) << labelText << ": its value ruled";
+        EXPECT_GE(ruled->x - labelEnd, 79.0) << labelText << ": the label ends clear of the rule";
+        EXPECT_EQ(ruled->x + ruled->w, 1250 + 6000) << labelText << ": ruled to the page area's right edge";
+        if (shown) {
+          EXPECT_EQ(ruled->x, shown->x) << labelText << ": ruled from where the value starts";
+        }
+      } else {
+        EXPECT_EQ(ruled, nullptr) << labelText << ": layout A rules no value it prints";
+      }
+      if (previous) {
+        EXPECT_LT(label->y - previous->y, 2 * label->h) << labelText << ": a line below the field before it";
+        EXPECT_GT(label->y - previous->y, label->h) << labelText;
+      }
+      // only a field whose value takes one line sets the next one a line down
+      const bool oneLine = value.empty() || (shown && shown->text == value);
+      previous = oneLine ? label : nullptr;
     }
   }
   // With `refused` the store refuses to add the settings record; answers the probe it replaced.
@@ -366,7 +446,17 @@ TEST_F(LienWindows, LayoutBSetsTheTitleInsideItsBox) {
 // A tagged waiver no longer on file is not printed, and the user is told which; the others print.
 TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
   const auto id = all<APLienRecord>("APLien").front().RecordID;
+  // a tagged waiver of an earlier run is left out of this run's print without being named
+  APLienRecord earlier;
+  earlier.RecordID = 950;
+  earlier.VendorID = 1;
+  earlier.JobID = "J1";
+  earlier.CurrentRun = 0;
+  earlier.CheckNumber = "7702";
+  earlier.Amount = rt::Decimal::fromScaled(432100, 2);
+  put("APLien", earlier);
   TagQue.free();
+  twkap::tagId(TagQue, 950);
   twkap::tagId(TagQue, id);
   twkap::tagId(TagQue, 999999);
   DecimalVariable = 1;
@@ -380,7 +470,44 @@ TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
   bool told = false;
   for (const auto& s : d.shown())
     told = told || (s.find("These lien waivers were not printed:|Lien waiver 999999 is no longer on file.") != std::string::npos);
-  EXPECT_TRUE(told);
+  EXPECT_TRUE(told) << ::testing::PrintToString(d.shown());
+  EXPECT_EQ(twk_test::pdfText(file).find("4,321.00"), std::string::npos) << "the earlier run's waiver";
+  // only waivers that cannot print: the user is told which, and nothing prints
+  TagQue.free();
+  twkap::tagId(TagQue, 999999);
+  ui::Driver alone;
+  alone.onOpen("Generating Report", [](ui::Screen&) {});
+  alone.answer(1);   // nothing to print
+  alone.answer(1);   // the waiver named
+  twkap::PrintConditionalA();
+  for (const auto& f : alone.failures()) ADD_FAILURE() << f;
+  told = false;
+  for (const auto& s : alone.shown())
+    told = told || (s.find("These lien waivers were not printed:|Lien waiver 999999 is no longer on file.") != std::string::npos);
+  EXPECT_TRUE(told) << ::testing::PrintToString(alone.shown());
+  ASSERT_FALSE(alone.shown().empty());
+  EXPECT_EQ(alone.shown().front().rfind("message|Nothing to Print...|", 0), 0u) << alone.shown().front();
+  // the caller's run 0 prints the earlier runs' waivers, one release each in the order of the tags
+  earlier.RecordID = 951;
+  earlier.JobID = "J2";
+  earlier.Amount = rt::Decimal::fromScaled(123400, 2);
+  put("APLien", earlier);
+  TagQue.free();
+  twkap::tagId(TagQue, 951);
+  twkap::tagId(TagQue, 950);
+  DecimalVariable = 0;
+  const std::string both = pdf("earlier.pdf");
+  ui::Driver runZero;
+  pdfFrom(runZero, both);
+  twkap::PrintConditionalA();
+  for (const auto& f : runZero.failures()) ADD_FAILURE() << f;
+  std::vector<uint32_t> tagged;
+  for (const TagQueRecord& t : TagQue) tagged.push_back(t.ID);
+  const std::string text = twk_test::pdfText(both);
+  const size_t j1 = text.find("4,321.00"), j2 = text.find("1,234.00");
+  ASSERT_NE(j1, std::string::npos) << text;
+  ASSERT_NE(j2, std::string::npos) << text;
+  EXPECT_EQ(j1 < j2, (tagged == std::vector<uint32_t>{950, 951})) << text;
 }
 
 // The eight releases other modules print by name: each its own type's form on its own layout.
@@ -416,13 +543,42 @@ TEST_F(LienWindows, EachReleaseByNamePrintsItsTypeOnItsLayout) {
     const std::string file = pdf((std::string(c.job) + ".pdf").c_str());
     ui::Driver d;
     pdfFrom(d, file);
+    std::vector<report::Page> pages;
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& f : files) pages.push_back(report::readPage(f));
+    });
+    // the preview's buttons, answered as the driver answers them
+    std::vector<std::string> buttons;
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      buttons = p.buttonCaptions();
+      ui::Driver::Answer a;
+      p.press(d.take("message", a, "Preview") && !a.text.empty() ? a.text : std::string("Close"));
+    });
+    // a release that prints warns of nothing
+    std::vector<std::string> warned;
+    const rt::Presenter was = rt::setPresenter([&](const rt::Message& m) {
+      warned.push_back(m.title + "|" + m.text);
+      return was ? was(m) : rt::Button::Ok;
+    });
     entry->run();
+    rt::setPresenter(was);
+    report::setPreviewHook(nullptr);
+    report::setPageObserver(nullptr);
+    EXPECT_EQ(warned, std::vector<std::string>{});
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Generate PDF File"), buttons.end());
+    EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "Export This Report"), buttons.end()) << "a release has nothing to export";
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
     const std::string text = twk_test::pdfText(file);
     const std::string first = text.substr(0, text.find('\n'));
     EXPECT_NE(first.find(c.title), std::string::npos) << text;
     EXPECT_EQ(first.find("UNCONDITIONAL") != std::string::npos, std::string(c.title).rfind("UNCONDITIONAL", 0) == 0) << first;
     expectLayout(file, c.layout);
+    std::string why;
+    const auto v = lien::releaseValues(j1.RecordID, 1, why);
+    ASSERT_TRUE(v) << why;
+    ASSERT_FALSE(pages.empty());
+    for (auto type : lien::kReleaseOrder)
+      if (lien::statutoryForm(type).items.front().text == c.title) expectDrawing(pages.front(), lien::statutoryForm(type), *v, c.layout);
   }
 }
 

@@ -1175,6 +1175,26 @@ TEST_F(Windows, TheCheckListTakenAgainOffersACheckPostedMeanwhile) {
   EXPECT_TRUE(all<APVoidRecord>("APVoid").empty());
 }
 
+// Opened from the vendor form on an older check, the void form says nothing of the newest check,
+// which heads its list, though that check could not be voided: the check named is chosen, alone.
+TEST_F(Windows, TheVoidFormOpenedOnACheckSaysNothingOfTheCheckAboveIt) {
+  paidByCheck(1, 1, 10000, "7001", kToday - 5);
+  paidByCheck(2, 1, 20000, "7002");
+  setCheckCredit("7002", 19999);
+  VoidVendor() = 1;
+  VoidCheckNumber() = "7001";   // as the vendor form opens it
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) { s.close(); });
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+    ASSERT_EQ(f.rows("?AVQCheckNo").size(), 2u);
+    EXPECT_EQ(f.cell("?AVQCheckNo", 1, 1), "7002");
+    EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7001");
+    EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
+    f.press("?Cancel");
+  });
+  BrowseAPVoid();
+  EXPECT_FALSE(showed("Auto Void Not Available!"));
+}
+
 // A queued void opened for a change highlights its own check, whatever check the vendor form named;
 // the vendor form's check, the newest, is chosen as by the user: refused in words when its ledger
 // credit differs from what it paid.
@@ -1228,13 +1248,19 @@ TEST_F(Windows, AChangedVoidHighlightsItsOwnCheckAndTheVendorFormsCheckIsChosenA
     drv.answer("&Yes");   // "Voids Not Posted": left waiting
     s.close();
   });
+  const auto refusals = [&] {
+    return std::count_if(drv.shown().begin(), drv.shown().end(),
+                         [](const std::string& m) { return m.rfind("message|Auto Void Not Available!|", 0) == 0; });
+  };
+  const auto before = refusals();
   drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
-    EXPECT_TRUE(showed("Auto Void Not Available!"));
+    EXPECT_EQ(refusals() - before, 1) << "said once as the form opens";
     EXPECT_TRUE(f.rows("?LIST3").empty());
     f.press("?Cancel");
   });
-  drv.answer(1).answer(1);   // the refusal, each time it is said
+  drv.answer(1);   // the refusal
   BrowseAPVoid();
+  EXPECT_EQ(refusals() - before, 1);
   EXPECT_EQ(all<APVoidRecord>("APVoid").size(), 2u);
 }
 
@@ -1476,6 +1502,15 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   pendingPayment(posted({.discount = 100, .discountExpires = kToday + 5, .vendor = 2}, {{5000}}), 0, 100);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    // a click on a row's box tags or untags its invoice; a click on another of its cells only highlights it
+    const auto box = [&](int row) { return s.browse("?Browse:1").rows().at(size_t(row - 1)).cells.at(0).icon; };
+    s.click("?Browse:1", 60, 4);
+    ASSERT_EQ(s.browse("?Browse:1").selected(), 1);
+    EXPECT_EQ(box(1), 1) << "tagged by a click beside the box";
+    s.click("?Browse:1", 3, 4);
+    EXPECT_EQ(box(1), 2) << "a click on the box";
+    s.click("?Browse:1", 3, 4);
+    EXPECT_EQ(box(1), 1) << "a second click on the box";
     // a tag keeps its row highlighted, the last one too: a second press untags the same invoice
     for (int row : {2, 3}) {
       s.select("?Browse:1", row);
@@ -1544,7 +1579,7 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
     const char* type;
     const char* field;     // the field shown for it, the others hidden
     std::string typed;     // "" nothing to look for
-    uint32_t found;
+    uint32_t found;        // 0: none (nothing typed, or no invoice matches)
   } cases[] = {
       {"Invoice #", "?SearchString", "ab-300", c},
       {"Invoice #", "?SearchString", "AB-200", b},
@@ -1552,8 +1587,10 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
       {"Invoice Amount", "?SearchAmount", "100.00", a},
       {"Vendor ID", "?SearchString", " 03", b},
       {"Vendor Name", "?SearchString", lower1, c},
+      {"Vendor Name", "?SearchString", "vendor", c},   // every name begins so: from the last row, round to the first
       {"Record #", "?SearchString", std::to_string(a), a},
       {"Record #", "?SearchString", std::to_string(c) + "x", c},   // as far as it has digits
+      {"Invoice #", "?SearchString", "ZZ-999", 0},   // none anywhere: said after the search from the top
       {"Invoice #", "?SearchString", "", 0},
       {"Invoice Date", "?SearchDate", "", 0},
       {"Invoice Amount", "?SearchAmount", "", 0},
@@ -1567,6 +1604,15 @@ TEST_F(Windows, InvoiceVoidingFindsTheNextInvoiceByEachSearchType) {
         EXPECT_EQ(s.hidden(field), std::string(field) != k.field) << field;
       EXPECT_EQ(s.hidden("?SearchCalendar"), std::string(k.field) != "?SearchDate");
       const size_t told = drv.shown().size();
+      if (!k.found && !k.typed.empty()) {
+        s.select("?Browse:1", 2);
+        drv.answer(1).answer(1);   // "Search From Begining?" yes; "Not Found"
+        s.type(k.field, k.typed);
+        EXPECT_TRUE(std::any_of(drv.shown().begin() + long(told), drv.shown().end(),
+                                [](const std::string& m) { return m.rfind("message|Not Found|", 0) == 0; }));
+        EXPECT_EQ(s.browse("?Browse:1").selected(), 2);
+        continue;
+      }
       if (!k.found) {
         drv.answer(1);   // "No Search Criteria"
         s.press("?FindNext");

@@ -621,6 +621,30 @@ TEST_F(VendorFormFrame, EftSettingsViewedOnlyAndNeverDeletedThere) {
   });
   EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u);
 
+  // a user who may not change vendors is refused a change there, the window not opened; he may view it
+  {
+    UserFileRecord u;
+    u.UserID = "NOV";
+    u.ChangeVendors = 0;
+    u.TabRights = "1111111111";
+    put("UserFile", u);
+  }
+  UserID = "NOV";
+  for (const int req : {int(InsertRecord), int(ChangeRecord)}) {
+    ASSERT_TRUE(load());
+    GlobalRequest = req;
+    UpdatePRDDepVendor();
+    EXPECT_EQ(GlobalResponse, RequestCancelled) << req;
+  }
+  ASSERT_TRUE(load());
+  GlobalRequest = ViewRecord;
+  d.onOpen("EFT Settings", [&](ui::Screen& e) { e.press("?Cancel"); });
+  UpdatePRDDepVendor();
+  UserID = "ABC";
+  const std::vector<std::string> opened = d.opened();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), "EFT Settings"), 4) << "opened to view only";
+  EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u);
+
   ASSERT_TRUE(load());
   GlobalRequest = DeleteRecord;
   d.answer(ui::ButtonOk);

@@ -571,6 +571,62 @@ TEST_F(VendorFormWindow, EachSearchShowsTheNextHitAndF3Searches) {
   });
 }
 
+// Once the invoice list has been sent (Send List Contents, even cancelled) it holds every row, and a
+// search typed walks those rows: from the row after the highlighted one, round again to the
+// highlighted one itself; the leading part of an invoice number finds it. No row found: "Search
+// Unsuccessful", the highlight stays.
+TEST_F(VendorFormWindow, TheSentListsSearchWalksItsRowsFromTheHighlightedOne) {
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  postedInvoice(built, 1, "B-1", 1000, "Lumber", rt::date(6, 1, 2026));
+  postedInvoice(built, 1, "A-2", 1000, "Concrete", rt::date(6, 2, 2026));
+  postedInvoice(built, 1, "A-3", 1000, "Lumber", rt::date(6, 3, 2026));
+  postedInvoice(built, 1, "A-4", 1000, "Concrete", rt::date(6, 4, 2026));
+  const struct {
+    const char* from;   // the invoice highlighted
+    const char *type, *text;
+    const char* found;  // the invoice highlighted after ("" none found)
+  } cases[] = {
+      {"A-4", "Description", "lumber", "A-3"},
+      {"A-3", "Description", "lumber", "B-1"},    // not the highlighted row, the next one
+      {"B-1", "Description", "lumber", "A-3"},    // round again from the top
+      {"A-2", "Description", "concrete", "A-4"},  // round again to the first row
+      {"A-4", "Description", "concrete", "A-2"},
+      {"A-3", "Invoice #", "a-3", "A-3"},        // the highlighted row is the only one
+      {"A-4", "Invoice #", "b", "B-1"},          // the leading part of the number
+      {"A-2", "Description", "steel", ""},
+  };
+  UserID = "ABC";
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    d.answer("Cancel");   // "Send List Contents To...": nothing sent
+    s.press("?SendTo");
+    ui::Browse& b = s.browse("?Browse:2");
+    auto rowOf = [&](const std::string& number) {
+      const auto rows = s.rows("?Browse:2");
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (rt::clip(rows[r][2]) == number) return int(r + 1);
+      return 0;
+    };
+    ASSERT_EQ(rowOf("A-4"), 1) << "newest first";
+    ASSERT_EQ(rowOf("B-1"), 4);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.from) + " " + c.type + " " + c.text);
+      s.select("?Browse:2", rowOf(c.from));
+      s.choose("?SearchType", c.type);
+      const size_t before = d.shown().size();
+      if (!*c.found) d.answer(ui::ButtonOk);
+      s.type("?SearchText", c.text);
+      bool unsuccessful = false;
+      for (size_t m = before; m < d.shown().size(); ++m)
+        unsuccessful = unsuccessful || d.shown()[m].find("Search Unsuccessful") != std::string::npos;
+      EXPECT_EQ(unsuccessful, !*c.found);
+      EXPECT_EQ(b.selected(), rowOf(*c.found ? c.found : c.from));
+    }
+    s.press("?Cancel");
+  });
+}
+
 TEST_F(VendorFormWindow, InsertKeyAddsToTheListOfTheTab) {
   change([&](ui::Screen& s) {
     d.onOpen("Adding a Phone Number", [](ui::Screen& n) { n.press("?Cancel"); });
@@ -816,6 +872,19 @@ TEST_F(VendorFormWindow, EftSettingsCheckBothNumbersAtOk) {
   EXPECT_EQ(deps[0].Type, "S");
   EXPECT_EQ(deps[0].Amount.value(), rt::Decimal(1)) << "live";
   EXPECT_EQ(deps[0].Account, "123456789");
+  // and Checking chosen again makes it a checking account
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    d.onOpen("EFT Settings", [&](ui::Screen& e) {
+      e.choose("?PRDD:Type", 1);
+      e.press("?OK");
+    });
+    s.press("?EFT");
+    s.press("?Cancel");
+  });
+  deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u);
+  EXPECT_EQ(deps[0].Type, "C");
 }
 
 // EFT Settings on a vendor being added saves the vendor first: from then on its number is fixed.

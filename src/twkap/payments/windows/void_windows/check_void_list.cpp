@@ -154,6 +154,7 @@ class CheckPart : public VoidFormPart {
   }
 
   void Shown() override {
+    shown_ = true;   // the list's highlight set as the window opened chose nothing
     if (form.shownCheck_) checks_->selectRow(form.shownCheck_);
     if (!form.record_ && !VoidCheckNumber().empty()) {
       for (size_t i = 0; i < form.rows_.size(); ++i)
@@ -167,7 +168,7 @@ class CheckPart : public VoidFormPart {
   // A check highlighted by the user is chosen; with none chosen the list rebuilds itself when it
   // gets the focus (checks posted meanwhile).
   void event(ui::Event e, bool ledgerEmpty) {
-    if (e == ui::Event::NewSelection && !form.record_ && !filling_) chooseCheck();
+    if (e == ui::Event::NewSelection && shown_ && !form.record_ && !filling_) chooseCheck();
     if (e == ui::Event::Selected && !form.record_ && form.vendor_ && ledgerEmpty) fillChecks();
   }
 
@@ -250,6 +251,7 @@ class CheckPart : public VoidFormPart {
   }
 
   bool filling_ = false;
+  bool shown_ = false;   // the window has shown: a highlight from then on is the user's (or as by the user)
   int tried_ = 0;   // the check-list row last processed
   pay::CheckVoid buf_;
   ui::VectorSource<pay::CheckVoid> src_{form.rows_, buf_};
