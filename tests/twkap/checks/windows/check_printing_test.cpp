@@ -1037,16 +1037,25 @@ TEST_F(Printing, ACompanyWhoseLedgersDisagreePrintsNoChecks) {
   // written by hand: the invoice's posting keeps the vendor's balance and ledger with it, so no
   // routine leaves a vendor whose balance says nothing is owed
   selected({.vendor = 1, .byHand = true}, {{40000}});
+  bool toldOnPreview = true;
+  std::size_t previewed = 0;
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);         // "The checks were previewed"
+    s.press("?PREVIEW");   // a preview is no run: the ledgers are checked when the run prints
+    previewed = printed.size();
+    toldOnPreview = false;
+    for (const auto& m : shown) toldOnPreview |= m.title == "Data Integrity";
     s.press("?OKBUTTON");   // the suite's integrity check tells the user
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
   unregisterCheckLayout("PrintAP9020");
-  EXPECT_TRUE(printed.empty());
+  EXPECT_EQ(previewed, 1u);
+  EXPECT_EQ(printed.size(), previewed) << "nothing printed";
   bool told = false;
   for (const auto& m : shown) told |= m.title == "Data Integrity";
   EXPECT_TRUE(told);
+  EXPECT_FALSE(toldOnPreview);
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
