@@ -65,6 +65,16 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
       t.update<GLFiscalRecord>("GLFiscal", [](GLFiscalRecord&) { return true; }, [status](GLFiscalRecord& f) { f.Status = status; });
     };
   };
+  // a laser stock whose print height another station changes while the window shows it
+  const auto magneticStock = [](RunPaper& t) {
+    t.update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; },
+                           [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
+  };
+  const auto heightChangedElsewhere = [this](ui::Screen& s) {
+    s.choose("?PRINTHEIGHT", "Highest");
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.LaserPrintHeight = 1; });
+    drv.answer(1);   // said again as the window closes
+  };
   const Case cases[] = {
       {"nothing chosen to print", [](RunPaper&) {}, [](ui::Screen& s) { s.check("?SELECTVENDOR", true); },
        "No Vendors Selected|No vendors have been selected for check printing."},
@@ -152,26 +162,10 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
        "The ''Missing Accounts'' account specified in your accounting setup screen is not a valid General Ledger account.  This "
        "check run cannot proceed until the situation is remedied."},
       {"a laser print height another station changed while the window showed it",
-       [](RunPaper& t) {
-         t.update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; },
-                                [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
-       },
-       [this](ui::Screen& s) {
-         s.choose("?PRINTHEIGHT", "Highest");
-         update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.LaserPrintHeight = 1; });
-         drv.answer(1);   // said again as the window closes
-       },
+       magneticStock, heightChangedElsewhere,
        "The laser print height was not saved, and nothing was printed."},
       {"a laser print height another station changed, before an alignment check",
-       [](RunPaper& t) {
-         t.update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; },
-                                [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
-       },
-       [this](ui::Screen& s) {
-         s.choose("?PRINTHEIGHT", "Highest");
-         update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.LaserPrintHeight = 1; });
-         drv.answer(1);   // said again as the window closes
-       },
+       magneticStock, heightChangedElsewhere,
        "The laser print height was not saved, and nothing was printed.", false, 1, "?ALIGNMENT"},
       {"a first number a payment of the account carries as a transfer's",
        [](RunPaper& t) { t.pendingPayment(t.posted({.vendor = 2}, {{5000}}), 5000, 0, 0, "EFT1001", kToday); },

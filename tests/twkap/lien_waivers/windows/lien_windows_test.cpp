@@ -51,6 +51,17 @@ class LienWindows : public LienWaivers {
     TagQue.free();
     GLO.PrintPreview = 1;
   }
+  // A waiver of an earlier check run (check 7702 to vendor 1), as the hub's earlier runs' tab lists it.
+  void earlierRunWaiver(uint32_t id, const char* job, int64_t cents) {
+    APLienRecord w;
+    w.RecordID = id;
+    w.VendorID = 1;
+    w.JobID = job;
+    w.CurrentRun = 0;
+    w.CheckNumber = "7702";
+    w.Amount = rt::Decimal::fromScaled(cents, 2);
+    put("APLien", w);
+  }
   // One release run's preview written to a PDF.
   void pdfFrom(ui::Driver& d, const std::string& file) {
     d.onOpen("Generating Report", [](ui::Screen&) {});
@@ -272,14 +283,7 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
 // Each box of the type row, in the hub and on the waiver's form, ticked alone prints its own type's
 // release and no other; the earlier runs' tab prints its own waivers.
 TEST_F(LienWindows, EachTypeTickedAloneInTheHubPrintsItsOwnRelease) {
-  APLienRecord earlier;
-  earlier.RecordID = 950;
-  earlier.VendorID = 1;
-  earlier.JobID = "J1";
-  earlier.CurrentRun = 0;
-  earlier.CheckNumber = "7702";
-  earlier.Amount = rt::Decimal::fromScaled(432100, 2);
-  put("APLien", earlier);
+  earlierRunWaiver(950, "J1", 432100);
   struct Case {
     const char* box;
     const char* title;
@@ -447,14 +451,7 @@ TEST_F(LienWindows, LayoutBSetsTheTitleInsideItsBox) {
 TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
   const auto id = all<APLienRecord>("APLien").front().RecordID;
   // a tagged waiver of an earlier run is left out of this run's print without being named
-  APLienRecord earlier;
-  earlier.RecordID = 950;
-  earlier.VendorID = 1;
-  earlier.JobID = "J1";
-  earlier.CurrentRun = 0;
-  earlier.CheckNumber = "7702";
-  earlier.Amount = rt::Decimal::fromScaled(432100, 2);
-  put("APLien", earlier);
+  earlierRunWaiver(950, "J1", 432100);
   TagQue.free();
   twkap::tagId(TagQue, 950);
   twkap::tagId(TagQue, id);
@@ -488,10 +485,7 @@ TEST_F(LienWindows, AWaiverThatCannotPrintIsNamedAfterTheRun) {
   ASSERT_FALSE(alone.shown().empty());
   EXPECT_EQ(alone.shown().front().rfind("message|Nothing to Print...|", 0), 0u) << alone.shown().front();
   // the caller's run 0 prints the earlier runs' waivers, one release each in the order of the tags
-  earlier.RecordID = 951;
-  earlier.JobID = "J2";
-  earlier.Amount = rt::Decimal::fromScaled(123400, 2);
-  put("APLien", earlier);
+  earlierRunWaiver(951, "J2", 123400);
   TagQue.free();
   twkap::tagId(TagQue, 951);
   twkap::tagId(TagQue, 950);

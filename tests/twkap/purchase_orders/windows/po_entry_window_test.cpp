@@ -437,25 +437,25 @@ TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
     EXPECT_EQ(f.control("?POM:PreparedBy").items(), (std::vector<std::string>{"Dana Smith", "Kim Ortiz"}))
         << "the new agent joins the list";
     f.type("?POM:PreparedBy", "dana smith");   // on the list whatever the case: nothing offered
-    // F2 in the agent opens the list's editor; closed without a choice, the agent is kept
-    drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
-      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
-      l.select("?Browse:1", 2);
-      l.press("?Close");
-    });
-    f.control("?POM:PreparedBy").focus();
-    f.key("?POM:PreparedBy", ui::F2Key);
-    EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
-    // the agent chosen there becomes the PO's
-    drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
-      EXPECT_FALSE(l.hidden("?Select"));
-      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
-      l.select("?Browse:1", 2);
-      l.press("?Select");
-    });
-    f.control("?POM:PreparedBy").focus();
-    f.key("?POM:PreparedBy", ui::F2Key);
-    EXPECT_EQ(f.text("?POM:PreparedBy"), "Kim Ortiz");
+    // F2 in the agent opens the list's editor, Kim Ortiz highlighted there and the list left by `button`
+    const auto fromTheList = [&](const char* button) {
+      drv.onOpen("Drop List: POM Purchasing Agent", [&, button](ui::Screen& l) {
+        EXPECT_FALSE(l.hidden("?Select"));
+        const auto rows = l.rows("?Browse:1");
+        int at = 0;
+        for (size_t i = 0; i < rows.size() && !at; ++i)
+          if (!rows[i].empty() && rows[i][0] == "Kim Ortiz") at = int(i) + 1;
+        ASSERT_NE(at, 0) << "Kim Ortiz is not listed";
+        l.select("?Browse:1", at);
+        l.press(button);
+      });
+      f.control("?POM:PreparedBy").focus();
+      f.key("?POM:PreparedBy", ui::F2Key);
+    };
+    fromTheList("?Close");
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith") << "closed without a choice, the agent is kept";
+    fromTheList("?Select");
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Kim Ortiz") << "the agent chosen there becomes the PO's";
     f.press("?Cancel");
   });
   EXPECT_EQ(all<DropListRecord>("DropList").size(), 2u) << "the user once, and the agent added";
