@@ -1506,7 +1506,7 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
     const auto box = [&](int row) { return s.browse("?Browse:1").rows().at(size_t(row - 1)).cells.at(0).icon; };
     s.click("?Browse:1", 60, 4);
     ASSERT_EQ(s.browse("?Browse:1").selected(), 1);
-    EXPECT_EQ(box(1), 1) << "tagged by a click beside the box";
+    EXPECT_EQ(box(1), 1) << "not tagged by a click beside the box";
     s.click("?Browse:1", 3, 4);
     EXPECT_EQ(box(1), 2) << "a click on the box";
     s.click("?Browse:1", 3, 4);
