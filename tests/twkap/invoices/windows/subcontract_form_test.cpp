@@ -2226,6 +2226,19 @@ TEST_F(SubcontractForm, TheRetentionFormsBackchargeIsChosenFromItsLists) {
     });
     f.type("?BACKCHARGEJOB", "8");
     EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the job chosen";
+    // a cost code not on file opens the job's cost codes; closed, whatever row was highlighted, it
+    // stays as typed; a cleared one opens nothing
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      ASSERT_FALSE(l.rows("?Browse:1").empty());
+      l.select("?Browse:1", 1);
+      l.press("?Close");
+    });
+    f.type("?BACKCHARGECOSTCODE", "99");
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "the cost codes opened";
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "99");
+    const std::size_t windows = drv.opened().size();
+    f.type("?BACKCHARGECOSTCODE", "");
+    EXPECT_EQ(drv.opened().size(), windows) << "a cleared cost code opens nothing";
     drv.answerMenu(0);   // two jobs' names hold "depot": the offer dismissed takes neither, and opens no list
     f.type("?BACKCHARGEJOB", "DEPOT");
     EXPECT_TRUE(std::any_of(drv.shown().begin(), drv.shown().end(), [](const std::string& s) { return s.rfind("popup|", 0) == 0; }));
