@@ -31,11 +31,6 @@ class BrowseWalk : public Windows {
     POMasterRecord h;
     return po::readPO(id, h) ? h.Reconciled : 99;
   }
-  int count(const std::string& title) const {
-    int n = 0;
-    for (const auto& s : drv.shown()) n += s.find("|" + title + "|") != std::string::npos;
-    return n;
-  }
 };
 
 TEST_F(BrowseWalk, StatusIconsGreyRowsAndTheRemainingOfAnOverInvoicedPO) {

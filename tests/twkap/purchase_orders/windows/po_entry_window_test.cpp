@@ -50,11 +50,6 @@ class Entry : public Windows {
     po_ui::MOD().Reinsert = 1;
     Windows::TearDown();
   }
-  int count(const std::string& title) const {
-    int n = 0;
-    for (const auto& s : drv.shown()) n += s.find("|" + title + "|") != std::string::npos;
-    return n;
-  }
   uint32_t ids_ = 100;
   void price(const char* item, uint32_t vendor, int priority, const char* p, const char* min) {
     INVendorRecord r;
@@ -66,17 +61,6 @@ class Entry : public Windows {
     r.Price = dec(p);
     r.MinimumOrder = dec(min);
     put("INVendor", r);
-  }
-  void note(const char* file, const char* entity, const char* job, int remind, const char* heading) {
-    NotesRecord n;
-    n.RecordID = ++ids_;
-    n.FileName = file;
-    n.EntityID = entity;
-    n.JobID = job;
-    n.RemindType = uint8_t(remind);
-    n.Heading = heading;
-    n.Note = "Read me";
-    put("Notes", n);
   }
 };
 

@@ -36,11 +36,6 @@ class SaveAndTotals : public Windows {
     });
     f.press("?Insert");
   }
-  int count(const std::string& title) const {
-    int n = 0;
-    for (const auto& s : drv.shown()) n += s.find("|" + title + "|") != std::string::npos;
-    return n;
-  }
   static std::string trimmed(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
     return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);

@@ -392,14 +392,7 @@ TEST_F(Windows, ADefaultJobIsTypedOrChosenFromTheJobList) {
   yard.JobName = "Yard";
   yard.Active = 1;
   put("JCHeader", yard);
-  NotesRecord gate;   // a note the job keeps, reminded of when the job is taken
-  gate.RecordID = 1;
-  gate.FileName = "JCHeader";
-  gate.JobID = "1002";
-  gate.RemindType = 4;
-  gate.Heading = "Gate code";
-  gate.Note = "Read me";
-  put("Notes", gate);
+  note("JCHeader", "", "1002", 4, "Gate code");   // reminded of when the job is taken
   struct Row {
     const char* what;
     const char* typed;     // typed into the default job first ("" nothing)
@@ -420,8 +413,7 @@ TEST_F(Windows, ADefaultJobIsTypedOrChosenFromTheJobList) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     bool listed = false;
-    const auto notesBefore = std::count_if(drv.shown().begin(), drv.shown().end(),
-                                           [](const std::string& s) { return s.find("|Important Job Note|") != std::string::npos; });
+    const int notesBefore = count("Important Job Note");
     insertPO([&](ui::Screen& f) {
       f.check("?POM:Taxable", false);
       if (r.notes) drv.answer(1);
@@ -447,9 +439,7 @@ TEST_F(Windows, ADefaultJobIsTypedOrChosenFromTheJobList) {
       f.press("?Cancel");
     });
     EXPECT_EQ(listed, r.listRow != 0);
-    const auto notes = std::count_if(drv.shown().begin(), drv.shown().end(),
-                                     [](const std::string& s) { return s.find("|Important Job Note|") != std::string::npos; });
-    EXPECT_EQ(notes - notesBefore, r.notes);
+    EXPECT_EQ(count("Important Job Note") - notesBefore, r.notes);
   }
   EXPECT_TRUE(all<POMasterRecord>("POMaster").empty());
 }

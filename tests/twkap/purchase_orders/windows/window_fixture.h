@@ -87,7 +87,26 @@ class Windows : public Company {
       if (s.find("|" + title + "|") != std::string::npos) return true;
     return false;
   }
+  // how many times a message titled `title` was shown
+  int count(const std::string& title) const {
+    int n = 0;
+    for (const auto& s : drv.shown()) n += s.find("|" + title + "|") != std::string::npos;
+    return n;
+  }
+  // A note the job-cost (or another) module keeps on a record, reminded of as `remind` says.
+  void note(const char* file, const char* entity, const char* job, int remind, const char* heading) {
+    NotesRecord n;
+    n.RecordID = ++noteIds_;
+    n.FileName = file;
+    n.EntityID = entity;
+    n.JobID = job;
+    n.RemindType = uint8_t(remind);
+    n.Heading = heading;
+    n.Note = "Read me";
+    put("Notes", n);
+  }
   ui::Driver drv;
+  uint32_t noteIds_ = 100;   // clear of the notes the forms number from 1
 };
 
 }  // namespace po_test
