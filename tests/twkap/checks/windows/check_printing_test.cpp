@@ -1,6 +1,7 @@
 // The check run as a user prints it: the dispatcher cutting each pass into one PDF per check (whose
 // text carries that check's payee, number and amount), the continuation pages, a layout that is not
 // there or writes the wrong pages, and the "Check Printing" window from Print Checks to posting.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -453,6 +454,12 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
   }
   EXPECT_EQ(stored, 2);
+  // Every check stored with its entry: no copy of the run's files is kept aside.
+  const std::filesystem::path kelvro =
+      (AppDataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(AppDataFolder.str())) / "Kelvro";
+  std::error_code ec;
+  for (const auto& d : std::filesystem::directory_iterator(kelvro, ec))
+    EXPECT_NE(d.path().filename().string().rfind("Checks not stored", 0), 0u) << d.path();
   // The lock is released when the window closes.
   EXPECT_FALSE(PostingProtocol::lockHolder().has_value());
 }
@@ -858,8 +865,10 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
       EXPECT_EQ(g.NextVoucherNumber.value(), rt::Decimal(5002));
     }
   // The next run's vouchers are asked for anew: the window opens on check stock, whatever the last
-  // run chose, and vouchers on check stock continue the check numbers.
+  // run chose, and vouchers on check stock continue the check numbers. Vouchers printed on check
+  // stock ask for plain paper again afterwards, though the run prints no check.
   selected({.vendor = 2}, {{3000}}, pay::Eft);
+  const std::size_t opened = drv.opened().size();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
       EXPECT_EQ(v.control("?VOUCHERPAPER").value(), "Check");
@@ -871,6 +880,9 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
     s.press("?OKBUTTON");
   });
   CheckOptions();
+  const auto titles = drv.opened();
+  EXPECT_EQ(std::count(titles.begin() + long(opened), titles.end(), std::string("Switch to Plain Paper!")), 1)
+      << "the vouchers on check stock: back to plain paper";
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "EFT5001", "EFT1002"}));
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }

@@ -398,39 +398,75 @@ TEST_F(RunPaper, AContinuationSheetOnlyShownIsSaidBeforeTheRunPosts) {
 
 // Checks only shown in the previewer (closed without Print) reached no printer: the run asks whether
 // they printed, whatever Confirm Printing says; No opens the reprint window, whose Undo leaves the run
-// pending with no number spent; Yes posts it on the user's word.
+// pending with no number spent; Yes posts it on the user's word. Yes, or No and "Continue Without
+// Reprinting", and then the run cancelled at the plain-paper prompt: on the user's word the checks
+// reached paper, so they are kept as spoiled and their numbers never print again.
 TEST_F(RunPaper, ChecksOnlyShownArePostedOnlyOnTheUsersWord) {
-  for (int answer : {2, 1}) {
-    SCOPED_TRACE(answer == 1 ? "Yes" : "No");
+  struct Case {
+    const char* name;
+    int answer;                  // "Did all checks print properly?"
+    const char* reprint;         // the button pressed in "Reprint Checks" after No
+    bool cancelAtPlainPaper;     // "Cancel Check Run" at "Switch to Plain Paper!"
+    const char* spoiled;         // the check kept as spoiled ("": none)
+    int64_t next;                // the account's next check number afterwards
+  };
+  const Case cases[] = {
+      {"No, Undo", 2, "?CANCEL", false, "", 1001},
+      {"Yes", 1, nullptr, false, "", 1002},
+      {"Yes, then cancelled at the plain paper", 1, nullptr, true, "1002", 1003},
+      {"No, continued without reprinting, then cancelled at the plain paper", 2, "?CONTINUE", true, "1003", 1004},
+  };
+  for (const Case& c : cases) {
+    const int answer = c.answer;
+    SCOPED_TRACE(c.name);
     TestLayouts layouts;
     registerCheckLayout("PrintAP9020", [](const CheckLayoutCall& call) {
       CheckLayoutResult r = testLayout(call);
       r.notPrinted = true;   // the previewer was closed without Print
       return r;
     });
-    if (answer == 2) selected({.vendor = 1}, {{40000}});
+    if (c.reprint || c.cancelAtPlainPaper) selected({.vendor = 1}, {{40000}});
     openingBalances();
+    const bool posts = answer == 1 && !c.cancelAtPlainPaper;
+    const std::size_t before = drv.shown().size();
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       drv.answer(1);        // "The checks were shown but not sent to a printer or a file."
       drv.answer(answer);   // "Did all checks print properly?"
-      if (answer == 2) {
-        drv.onOpen("Reprint Checks", [](ui::Screen& r) { r.press("?CANCEL"); });   // Undo Check Run
-        s.press("?OKBUTTON");
-        s.press("?CANCELBUTTON");
-      } else {
+      if (c.reprint) drv.onOpen("Reprint Checks", [&](ui::Screen& r) { r.press(c.reprint); });
+      if (c.cancelAtPlainPaper) {
+        drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
+          drv.answer(1);   // "Do you really want to cancel the check run?" Yes
+          drv.answer(1);   // "Spoiled Checks"
+          p.press("?CANCEL");
+        });
+      } else if (posts) {
         drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
         drv.answer(1);   // posted
-        s.press("?OKBUTTON");
       }
+      s.press("?OKBUTTON");
+      if (!posts) s.press("?CANCELBUTTON");
     });
     CheckOptions();
     EXPECT_TRUE(wasShown("Check Printing|The checks were shown but not sent to a printer or a file."));
     EXPECT_TRUE(wasShown("Did all checks print properly?"));
-    if (answer == 2) {
+    const std::vector<std::string> told(drv.shown().begin() + long(before), drv.shown().end());
+    bool spoiled = false;
+    for (const auto& m : told)
+      spoiled = spoiled || m == std::string("message|Spoiled Checks|Nothing was posted. The checks printed in this run (") + c.spoiled +
+                                    ") are recorded as spoiled: destroy them; the next run starts past their numbers.";
+    bool anySpoiled = false;
+    for (const auto& m : told) anySpoiled = anySpoiled || m.find("Spoiled Checks") != std::string::npos;
+    EXPECT_EQ(anySpoiled, *c.spoiled != 0) << ::testing::PrintToString(told);
+    EXPECT_EQ(spoiled, *c.spoiled != 0) << ::testing::PrintToString(told);
+    EXPECT_EQ(nextCheckNumber(), c.next) << "a number that reached paper is never printed again; one that did not is not spent";
+    if (answer == 2 && !c.cancelAtPlainPaper) {
       expectNothingPosted();
-      EXPECT_EQ(nextCheckNumber(), 1001) << "nothing reached paper: no number is spent";
-      EXPECT_FALSE(wasShown("Spoiled Checks"));
+    } else if (c.cancelAtPlainPaper) {
+      std::set<std::string> marks;   // each payment's mark and number
+      for (const auto& p : payments()) marks.insert(std::to_string(p.Posted) + " " + p.CheckNo.str());
+      EXPECT_EQ(marks, (std::set<std::string>{"1 1001", "0 "})) << "the run before posted; this run's payments wait again";
+      for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
     } else {
       EXPECT_EQ(postedCheckNumbers(), std::set<std::string>{"1001"});
       for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
@@ -478,6 +514,89 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
   CheckOptions();
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1003", "1004"}));
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// A run of a check and a transfer prints in two passes, the checks first. The transfers' pass failing
+// after the checks' pass printed leaves the printed check spent: it is kept as spoiled and the next
+// run starts past it, as for a run cancelled after printing; the checks' pass failing spends no number.
+TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
+  struct Case {
+    const char* name;
+    std::string failingPass;   // the pass whose printing fails
+    bool spoiled;              // check 1001 kept as spoiled
+    int64_t next;              // the account's next check number afterwards
+  };
+  const Case cases[] = {
+      {"the checks' pass fails", "Checks", false, 1001},
+      {"the transfers' pass fails after the checks printed", "Vouchers", true, 1002},
+  };
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLayouts layouts;
+    registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+      CheckLayoutResult r = testLayout(call);
+      if (call.run.PrintPass == c.failingPass) r.problem = "The printer is out of paper.";
+      return r;
+    });
+    const std::size_t before = drv.shown().size();
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      if (c.failingPass == "Vouchers")
+        drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+          v.choose("?VOUCHERPAPER", 2);   // blank paper
+          v.type("?VOUCHERNUMBER", "5001");
+          v.press("?CONTINUE");
+        });
+      drv.answer(1);   // the failure
+      if (c.spoiled) drv.answer(1);   // "Spoiled Checks"
+      s.press("?OKBUTTON");
+      EXPECT_EQ(s.rows("?LIST1").size(), 2u) << "the checks are listed again";
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    const std::vector<std::string> told(drv.shown().begin() + long(before), drv.shown().end());
+    bool spoiled = false;
+    for (const auto& m : told)
+      spoiled = spoiled || m.rfind("message|Spoiled Checks|Nothing was posted. The checks printed in this run (1001", 0) == 0;
+    EXPECT_EQ(spoiled, c.spoiled) << ::testing::PrintToString(told);
+    expectNothingPosted();
+    EXPECT_EQ(nextCheckNumber(), c.next);
+    EXPECT_EQ(all<APCHistRecord>("APCHist").empty(), !c.spoiled) << "the printed check is kept";
+  }
+}
+
+// A run refused at posting after its checks printed (a ledger check group saved on one of its numbers
+// at another station meanwhile) says why and posts nothing, never that it posted; its printed checks
+// are kept as spoiled, and the next run starts past them.
+TEST_F(RunPaper, ARunRefusedAtPostingKeepsItsPrintedChecksAsSpoiled) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
+      EXPECT_EQ(ledgerGroupCheck("1002", kToday), "");   // saved in Setup at another station
+      p.press("?CONTINUE");
+    });
+    drv.answer(1);   // "Posting Not Done"
+    drv.answer(1);   // "Spoiled Checks"
+    s.press("?OKBUTTON");
+    EXPECT_EQ(s.rows("?LIST1").size(), 2u) << "the checks are listed again to be printed";
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_TRUE(wasShown("message|Posting Not Done|Check number 1002 of account 1000 is already used by the check of ledger check group"))
+      << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(wasShown("Spoiled Checks|Nothing was posted. The checks printed in this run (1001, 1002) are recorded as spoiled"))
+      << ::testing::PrintToString(drv.shown());
+  EXPECT_FALSE(wasShown("posted in journal"));
+  expectNothingPosted();
+  EXPECT_EQ(nextCheckNumber(), 1003) << "the spoiled numbers are never printed again";
 }
 
 // "Switch to Check Stock!" opens over the list of the checks it is about to print, and a run of
@@ -681,7 +800,8 @@ namespace {
 // nothing on file, and "Increase Check Number?" Yes starts the run on the next number no other check
 // of the account holds: the form after 1001 is 1002, the check of a ledger check group, so the run
 // starts on 1003; with the checking account left blank it is the next form's number. A sample that
-// failed is said as its printing said it, one whose print dialog was cancelled is not.
+// failed is said as its printing said it, one whose print dialog was cancelled is not. A sample
+// printed after the run's checks were shown on screen is a sample as any other: it carries its MICR line.
 TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) {
   std::vector<std::string> printed;
   std::string failure;      // what the printing of the sample answers
@@ -690,8 +810,10 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
   PreviewChecks = 0;   // the user's option: check runs go to the printer, not to the preview first
   TestLayouts layouts;
   registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+    if (!call.run.AlignmentCheck) return testLayout(call);   // the run's checks shown before a sample
     EXPECT_EQ(call.output, Output::Printer) << "the sample goes to the printer, not to the previewer";
-    for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + r.Type.str());
+    for (const auto& r : call.run.PrintRecords)
+      printed.push_back(r.CheckNumber.str() + " " + r.Type.str() + (rt::clip(r.MICRLine.str()).empty() ? " without its MICR line" : ""));
     CheckLayoutResult r = testLayout(call);
     r.problem = failure;
     r.cancelled = cancelled;
@@ -708,10 +830,13 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
     const char* account = nullptr;   // typed into the checking account before, when not null
     const char* failure = "";        // the sample failed: said as its printing said it
     bool cancelled = false;          // the sample's print dialog cancelled: nothing said
+    bool shownFirst = false;         // the run's checks shown on screen before the sample: the window takes
+                                     // the account's next number again
   } cases[] = {{2, "1001"}, {1, "1003"}, {1, "1004"},
                {1, "1005", ""},   // without an account: the next form
                {2, "1005", nullptr, "The printer is out of paper."},
-               {2, "1005", nullptr, "", true}};
+               {2, "1005", nullptr, "", true},
+               {1, "1003", nullptr, "", false, true}};
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), "1001");
     for (const Case& c : cases) {
@@ -721,6 +846,11 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
         p.press("?CONTINUE");
       });
       if (c.account) s.type("?ACCOUNTFIELD", c.account);
+      if (c.shownFirst) {
+        s.type("?ACCOUNTFIELD", "1000");
+        drv.answer(1);   // nothing was printed, recorded or posted
+        s.press("?PREVIEW");
+      }
       failure = c.failure;
       cancelled = c.cancelled;
       if (*c.failure) drv.answer(1);   // the failure
@@ -738,7 +868,7 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
   });
   CheckOptions();
   PreviewChecks = preview;
-  EXPECT_EQ(printed, (std::vector<std::string>(6, "99999 A"))) << "each sample is check 99999";
+  EXPECT_EQ(printed, (std::vector<std::string>(7, "99999 A"))) << "each sample is check 99999, with its MICR line";
   EXPECT_EQ(nextCheckNumber(), 1001) << "the window's number only: nothing is stored";
   for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
 }
