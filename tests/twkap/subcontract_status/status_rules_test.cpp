@@ -617,6 +617,13 @@ TEST_F(StatusCompany, TheLimitLinesOfEachOption) {
          f.NonJob = 1; f.RefFrom = dec("7"); f.RefTo = rt::Decimal(static_cast<long long>(super)); f.SelectedRef = 0; },
        {"Jobs: A TO B", "Vendors: 1 TO 2", "Cost Codes: 1 TO 2", "Group Code: G", "Print Only Jobs with Uncompleted Contracts",
         "Project Manager: Dana Whitfield", "Superintendent: Lee Ortiz", "Inactive Jobs Excluded", "Inactive Subcontractors Excluded"}},
+      {"a job list saved as typed in small letters", [](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         twkap::saved_formats::PickedLists p;
+         p.setTexts("JobID", {"j2", "j9"});
+         std::string error;
+         EXPECT_TRUE(ss::saveFormat(f, &p, error)) << error; },
+       {"Jobs: J2 J9", "Inactive Jobs Excluded"}},
   };
   for (const Case& c : cases) {
     APLimitsRecord f;

@@ -188,6 +188,51 @@ TEST_F(VendorListWindows, AnotherUsersLockedFormatIsReadOnlyAndLoadDefaultsThenC
   EXPECT_EQ(vl::readFormatLists(mine), lists);
 }
 
+// Editing one picked list of a stored format replaces that list alone: the other kind's rows stay as
+// they were, whichever of the two lists is edited.
+TEST_F(VendorListWindows, EditingOnePickedListOfAFormatKeepsTheOther) {
+  vendor(10, "Able Plumbing");
+  vendor(12, "Cedar Roofing");
+  vendor(14, "Delta Glass");
+  struct Case {
+    const char* title;
+    const char* button;
+    const char* editor;
+    const char* typed;
+    vl::FormatLists want;
+  };
+  const Case cases[] = {
+      {"Vendors edited", "?EditVendorList", "Vendor List", "14\n10", {{10, 14}, {"1=North*", "2=Bid"}}},
+      {"Tests edited", "?VendorUD", "User Defined Vendor Tests", "3=Paving", {{10, 12}, {"3=Paving"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const vl::FormatLists lists{{10, 12}, {"1=North*", "2=Bid"}};
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportTitle = c.title;
+      f.SelectedVendors = 2;
+    }, &lists);
+    drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+      for (int r = 1; r <= int(s.rows("?Browse:1").size()); ++r)
+        if (s.cell("?Browse:1", r, 1) == c.title) s.select("?Browse:1", r);
+      drv.onOpen("Changing a Vendor Listing", [&](ui::Screen& f) {
+        drv.onOpen(c.editor, [&](ui::Screen& e) {
+          e.type("?Values", c.typed);
+          e.press("?OK");
+        });
+        f.press(c.button);
+        f.press("?OK");
+      });
+      s.press("?Change");
+      s.press("?Close");
+    });
+    BrowseAPVendorListLimits();
+    vl::FormatLists back = vl::readFormatLists(id);
+    std::sort(back.vendors.begin(), back.vendors.end());
+    EXPECT_EQ(back, c.want);
+  }
+}
+
 // A format opened from the list, retitled and saved keeps the order, vendor type and orientation it
 // had; a value the form cannot show (blank, or a letter of no choice) is saved as a new format's.
 TEST_F(VendorListWindows, AFormatOpenedAndSavedKeepsItsChoicesAndPutsRightWhatTheFormCannotShow) {
