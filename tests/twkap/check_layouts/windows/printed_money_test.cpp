@@ -458,6 +458,23 @@ TEST_F(PrintedMoney, FrenchWordsOfTheLargestAmountsPrintWholeOrTheCheckIsRefused
   std::filesystem::remove_all(folder);
 }
 
+// A money field's picture is widened to hold the largest amount a check carries (21 characters);
+// a wider picture, a zero-filled one and a whole number keep their own, and so does a text.
+TEST_F(PrintedMoney, MoneyPicturesHoldTheLargestAmount) {
+  namespace cl = twkap::check_layouts;
+  const struct {
+    const char* picture;
+    const char* shaped;
+  } cases[] = {{"n$-12.2B", "@n$-21.2B"}, {"n-17.2", "@n-21.2"}, {"n$-21.2", "@n$-21.2"}, {"n-25.2", "@n-25.2"},
+               {"n012.2", "@n012.2"},   {"n13", "@n13"},       {"s20", "@s20"}};
+  for (const auto& c : cases) {
+    report::Layout l;
+    l.addDetail("STUB", 1000).add(cl::field("APCP:TotalNetAmount", c.picture, 600, 100, report::Font{"Arial", 10}, 2000));
+    cl::shapeColumns(l);
+    EXPECT_EQ(l.band("STUB").controls.at(0).picture, c.shaped) << c.picture;
+  }
+}
+
 // The rule behind the refusal: words wider than their line go on the second line, broken between
 // words; where the face has no room below, or the rest is still too wide, the check is refused.
 TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
