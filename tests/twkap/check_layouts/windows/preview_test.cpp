@@ -106,6 +106,35 @@ TEST_F(CheckCompany, TheCurrencySettingGivesTheStubTotalsTheirCurrencyPictures) 
   ASSERT_TRUE(print("PrintAP9020").completed());
   // ... and with the currency pictures ("n$-16.2") the totals print $0.00.
   EXPECT_GT(zeros(), without);
+  // Each stub takes the pictures given for it, not those of the other stub: a zero on the first line
+  // of a trade stub prints "$0.00" on the plain stubs of the "(b)" stocks (gross, not paid and net;
+  // the discount stays blank) and nothing on the laser stocks' stubs.
+  struct Stock {
+    const char* code;
+    const char* layout;
+    std::vector<std::string> amounts;  // printed on the first stub line, left to right
+  };
+  for (const Stock& s : {Stock{"9039(b)", "PrintAPLaserBlank", {"$0.00", "$0.00", "$0.00"}}, Stock{"9039", "PrintAPLaser", {}},
+                         Stock{"Magnetic", "PrintAPLaser", {}}}) {
+    SCOPED_TRACE(s.code);
+    run_.CheckFormat = s.code;
+    auto zero = check("3", "Acme Gravel", 10000);
+    checks::StubLine first = checks::stubSlot(zero, 1);
+    first.gross = money(0);
+    first.netAmount = money(0);
+    checks::setStubSlot(zero, 1, first);
+    run_.PrintRecords = {zero};
+    ASSERT_TRUE(print(s.layout).completed());
+    const report::Record* invoice = seen.find(1, "INV-1");
+    ASSERT_NE(invoice, nullptr);
+    std::vector<const report::Record*> line;
+    for (const auto& rec : seen.pages[0].records)
+      if (rec.kind == report::RecordKind::Text && rec.y == invoice->y && rec.text.find('$') != std::string::npos) line.push_back(&rec);
+    std::sort(line.begin(), line.end(), [](const report::Record* a, const report::Record* b) { return a->x < b->x; });
+    std::vector<std::string> amounts;
+    for (const auto* rec : line) amounts.push_back(rec->text);
+    EXPECT_EQ(amounts, s.amounts);
+  }
 }
 
 }  // namespace

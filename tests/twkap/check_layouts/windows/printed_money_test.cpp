@@ -458,6 +458,23 @@ TEST_F(PrintedMoney, FrenchWordsOfTheLargestAmountsPrintWholeOrTheCheckIsRefused
   std::filesystem::remove_all(folder);
 }
 
+// A money field's picture is widened to hold the largest amount a check carries (21 characters);
+// a wider picture, a zero-filled one and a whole number keep their own, and so does a text.
+TEST_F(PrintedMoney, MoneyPicturesHoldTheLargestAmount) {
+  namespace cl = twkap::check_layouts;
+  const struct {
+    const char* picture;
+    const char* shaped;
+  } cases[] = {{"n$-12.2B", "@n$-21.2B"}, {"n-17.2", "@n-21.2"}, {"n$-21.2", "@n$-21.2"}, {"n-25.2", "@n-25.2"},
+               {"n012.2", "@n012.2"},   {"n13", "@n13"},       {"s20", "@s20"}};
+  for (const auto& c : cases) {
+    report::Layout l;
+    l.addDetail("STUB", 1000).add(cl::field("APCP:TotalNetAmount", c.picture, 600, 100, report::Font{"Arial", 10}, 2000));
+    cl::shapeColumns(l);
+    EXPECT_EQ(l.band("STUB").controls.at(0).picture, c.shaped) << c.picture;
+  }
+}
+
 // The rule behind the refusal: words wider than their line go on the second line, broken between
 // words; where the face has no room below, or the rest is still too wide, the check is refused.
 TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
@@ -551,6 +568,41 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
       cl::shapeColumns(beside);
       EXPECT_EQ(cl::faceProblem(beside.band("CHECK"), r), "") << k.what;
       EXPECT_EQ(secondWidth(beside.band("CHECK")), room) << k.what;
+    }
+  }
+  // what stands on the words' rows narrows them, 40 mils kept free before it: a box on the first
+  // line's rows (the date and amount boxes of a blank-stock face) ends both lines before it; a text
+  // on the row below ends the second line, which is made only with at least 1000 mils of room
+  {
+    const int h = int(f.size * 17);
+    const int w = int(wide * 0.6);
+    ASSERT_GT(w, 2000);
+    auto widthOf = [](const report::Band& b, const std::string& name) {
+      for (const auto& c : b.controls)
+        if (c.name == name) return c.width;
+      return 0;
+    };
+    struct Narrow {
+      const char* what;
+      report::Control c;
+      int first, second;  // the widths of the two lines (0: no second line)
+    };
+    for (const Narrow& k :
+         {Narrow{"a box on the first line's rows", report::boxControl("?Box:Amount", 600 + 1500, 1000, 2000, h, report::kNoColor), 1460, 1460},
+          Narrow{"a field 1040 mils on, on the second line's row", cl::field("APCP:CheckNumber", "s8", 600 + 1040, 1000 + h, f, 500), w, 1000},
+          Narrow{"a field 500 mils on, on the second line's row", cl::field("APCP:CheckNumber", "s8", 600 + 500, 1000 + h, f, 500), w, 0}}) {
+      report::Layout beside;
+      auto& b = beside.addDetail("CHECK", 3000);
+      b.add(cl::field("APCP:AmountInWords", "s120", 600, 1000, f, w));
+      b.add(k.c);
+      cl::shapeColumns(beside);
+      EXPECT_EQ(widthOf(beside.band("CHECK"), "?APCP:AmountInWords"), k.first) << k.what;
+      EXPECT_EQ(widthOf(beside.band("CHECK"), "?APCP:AmountInWords:2"), k.second) << k.what;
+      if (k.second == 0) {
+        const std::string refused = cl::faceProblem(beside.band("CHECK"), r);
+        EXPECT_NE(refused.find("Check 4321 is not printed"), std::string::npos) << k.what;
+        EXPECT_EQ(refused.find("not even on two lines"), std::string::npos) << k.what << ": " << refused;
+      }
     }
   }
   // still too wide for the two lines: refused, and said so

@@ -371,6 +371,25 @@ TEST_F(VendorFormFrame, OnlyAChangedVendorIsLogged) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].Description, "Changed vendor (2) Baker Brothers");
   EXPECT_EQ(log[0].Area, "AP Vendors");
+  // the vendor's EFT account, changed in its window from the form, is logged as it is saved there
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    d.onOpen("EFT Settings", [&](ui::Screen& e) {
+      e.type("?PRDD:BankName", "First Bank");
+      e.type("?PRDD:Routing", "111000025");
+      e.type("?PRDD:Account", "123456789");
+      e.press("?OK");
+    });
+    s.press("?EFT");
+    s.press("?Cancel");
+  });
+  const auto deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_FALSE(deps.empty());
+  EXPECT_EQ(deps[0].Account, "123456789");
+  bool eftLogged = false;
+  for (const auto& l : all<UserLogRecord>("UserLog"))
+    eftLogged = eftLogged || (l.Description == "Changed EFT account of vendor (2)" && l.Area == "AP Vendors");
+  EXPECT_TRUE(eftLogged);
 }
 
 // With the company's duplicate check on, a vendor named as another (in any case) or at another's
