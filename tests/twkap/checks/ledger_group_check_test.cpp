@@ -282,6 +282,7 @@ TEST_F(LedgerGroupChecks, AnIncompleteGroupOrLineIsNamed) {
     const char* problem;
   } groups[] = {
       {"complete", [](GLTransGroupRecord&) {}, ""},
+      {"every digit in the number", [](GLTransGroupRecord& g) { g.CheckNo = "1234567890"; }, ""},
       {"no check number", [](GLTransGroupRecord& g) { g.CheckNo = ""; }, "Please enter the check number of the group (digits only)."},
       {"a letter in the number", [](GLTransGroupRecord& g) { g.CheckNo = "70A2"; },
        "Please enter the check number of the group (digits only)."},

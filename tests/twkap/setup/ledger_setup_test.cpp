@@ -1,6 +1,8 @@
 // The chart of accounts and the fiscal periods as the set-up rules keep them: ids, the right, the
 // checking accounts, deletes refused while something uses the account or the period, a fiscal
 // year made in one step, periods that never overlap.
+#include <algorithm>
+
 #include "company_builder.h"
 #include "setup_fixture.h"
 #include "twkap/check_layouts/user_form_file.h"
@@ -384,6 +386,32 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
   rt::setTestClock(rt::date(2, 10, 2027), rt::time(10, 0));
   ASSERT_TRUE(b.voidInvoice(voided).posted);
   rt::setTestClock(rt::date(6, 15, 2026), rt::time(10, 0));
+  // March and April: the ledger's own journal entry in March, no payables posting in either, and
+  // the ledger's balance of the checking account carried into April
+  ASSERT_EQ(addPeriod(period(5, rt::date(3, 1, 2027), rt::date(3, 31, 2027))), "");
+  ASSERT_EQ(addPeriod(period(6, rt::date(4, 1, 2027), rt::date(4, 30, 2027))), "");
+  {
+    uint32_t lastRow = 0;
+    for (const auto& g : all<GLTransRecord>("GLTrans")) lastRow = std::max(lastRow, g.RecordID);
+    for (const char* side : {"D", "C"}) {
+      GLTransRecord entry;
+      entry.RecordID = ++lastRow;
+      entry.Account = *side == 'D' ? "6000" : "1000";
+      entry.FiscalPeriod = 5;
+      entry.FPLabel = "03/27";
+      entry.SourceCode = "GJ";
+      entry.TransDate = rt::date(3, 31, 2027);
+      entry.Description = "Bank charges";
+      entry.DebitCredit = side;
+      entry.Amount = rt::Decimal(25);
+      put("GLTrans", entry);
+    }
+    GLBalRecord carried;
+    carried.Account = "1000";
+    carried.FiscalPeriod = 6;
+    carried.Balance = rt::Decimal(1000);
+    put("GLBal", carried);
+  }
   db::Buffer<GLFiscalRecord> p("GLFiscal");
   const struct {
     int period;
@@ -392,6 +420,8 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
       {1, "Period 1 cannot be deleted: invoice " + inv.InvoiceNo.str() + " of vendor 1 (Cascade Lumber) was posted in it."},
       {3, "Period 3 cannot be deleted: payment 502 was posted in it."},
       {4, "Period 4 cannot be deleted: invoice T-2-VOID of vendor 1 (Cascade Lumber) was posted in it."},
+      {5, "Period 5 cannot be deleted: the ledger holds postings in it."},
+      {6, "Period 6 cannot be deleted: the ledger holds balances of it."},
   };
   for (const auto& u : uses) {
     ASSERT_TRUE(readPeriodInto(u.period, p));
@@ -408,7 +438,7 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
   EXPECT_EQ(now.Status.str(), "C");
   ASSERT_TRUE(readPeriodInto(2, p));
   EXPECT_EQ(su::removePeriod(p), "") << "last year's period holds nothing";
-  EXPECT_EQ(periodsOnFile().size(), 3u);
+  EXPECT_EQ(periodsOnFile().size(), 5u);
   // what is not a date of the period holding postings is still changed: its label, its status
   const struct {
     const char* label;

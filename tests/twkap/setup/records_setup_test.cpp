@@ -1,7 +1,9 @@
 // Equipment, inventory items, locations and customers as the set-up rules keep them.
 #include <algorithm>
 
+#include "company_builder.h"
 #include "setup_fixture.h"
+#include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/setup/contact_setup.h"
 #include "twkap/setup/customer_setup.h"
@@ -131,6 +133,24 @@ TEST_F(RecordsSetup, ItemsAreKeptInBinsOfTheirLocationsAndBoughtInTheirUnits) {
   ASSERT_TRUE(readItem("LUM-2X4", item));
   EXPECT_EQ(item.UnitName.str(), "EA") << "bought in its stock unit unless told";
 
+  // what a unit must have before it is saved
+  const struct {
+    const char* unit;
+    double factor;
+    const char* refusal;
+  } unitsRefused[] = {
+      {" ", 12, "Please enter the unit's name (such as BDL)."},
+      {"ea", 12, "Item LUM-2X4 is counted in EA already."},
+      {"bdl", 0, "Please enter how many EA make one BDL."},
+  };
+  for (const auto& r : unitsRefused) {
+    db::Buffer<INCnvrtRecord> u("INCnvrt");
+    u.ItemID = "LUM-2X4";
+    u.UnitName = r.unit;
+    u.Factor = r.factor;
+    EXPECT_EQ(su::saveUnit(u, true), r.refusal) << r.unit;
+  }
+  EXPECT_TRUE(all<INCnvrtRecord>("INCnvrt").empty());
   db::Buffer<INCnvrtRecord> u("INCnvrt");
   u.ItemID = "LUM-2X4";
   u.UnitName = "bdl";
@@ -170,6 +190,147 @@ TEST_F(RecordsSetup, ItemsAreKeptInBinsOfTheirLocationsAndBoughtInTheirUnits) {
   EXPECT_EQ(su::removeLocation(shop), "") << "its bins go with it";
   EXPECT_FALSE(binOnFile("SHOP", "B1"));
   EXPECT_TRUE(binOnFile("YARD", "A1"));
+}
+
+// An item something on file names stays, the message naming what names it: the inventory's receipts,
+// its quantities in a location and its serial numbers (kept by the inventory program), a vendor's
+// price of it (kept as a purchase order's line keeps it); an item nothing names goes with its own
+// units, and only them.
+TEST_F(RecordsSetup, AnItemInUseIsNotDeletedAndTheMessageNamesTheUse) {
+  ASSERT_EQ(addLocation("YARD"), "");
+  for (const char* id : {"RCPT", "QTY", "SER", "PRICE", "FREE", "KEPT"}) ASSERT_EQ(addItem(id), "") << id;
+  INPurchRecord receipt;
+  receipt.RecordID = 1;
+  receipt.ItemID = "RCPT";
+  receipt.LocationID = "YARD";
+  receipt.Quantity = rt::Decimal(10);
+  put("INPurch", receipt);
+  INItemRecord onHand;
+  onHand.RecordID = 1;
+  onHand.ItemID = "QTY";
+  onHand.LocationID = "YARD";
+  onHand.QtyOnHand = rt::Decimal(5);
+  put("INItem", onHand);
+  INSerialRecord serial;
+  serial.SerialID = 1;
+  serial.SerialNo = "SN-0001";
+  serial.ItemID = "SER";
+  put("INSerial", serial);
+  ASSERT_TRUE(po::storeVendorPrice("PRICE", 4, "EA", rt::Decimal(12)));
+  for (const char* item : {"FREE", "KEPT"}) {
+    db::Buffer<INCnvrtRecord> u("INCnvrt");
+    u.ItemID = item;
+    u.UnitName = "BDL";
+    u.Factor = 50;
+    ASSERT_EQ(su::saveUnit(u, true), "") << item;
+  }
+  const struct {
+    const char* item;
+    const char* refusal;
+  } cases[] = {
+      {"RCPT", "Item RCPT cannot be deleted: receipts of it are on file."},
+      {"QTY", "Item QTY cannot be deleted: quantities of it are kept in a location."},
+      {"SER", "Item SER cannot be deleted: serial numbers of it are on file."},
+      {"PRICE", "Item PRICE cannot be deleted: vendor 4 has a price for it."},
+      {"FREE", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    db::Buffer<INMasterRecord> i("INMaster");
+    i.ItemID = c.item;
+    ASSERT_TRUE(fetch(i, INMasterRecord::KeyItemID));
+    EXPECT_TRUE(refusalBegins(su::removeItem(i), c.refusal));
+    INMasterRecord left;
+    EXPECT_EQ(readItem(c.item, left), *c.refusal != '\0');
+  }
+  const auto units = all<INCnvrtRecord>("INCnvrt");
+  EXPECT_TRUE(std::none_of(units.begin(), units.end(), [](const INCnvrtRecord& u) { return rt::clip(u.ItemID.str()) == "FREE"; }))
+      << "its units go with it";
+  EXPECT_TRUE(std::any_of(units.begin(), units.end(), [](const INCnvrtRecord& u) { return rt::clip(u.ItemID.str()) == "KEPT"; }))
+      << "another item's units stay";
+}
+
+// A bin changed on its form: renamed only while nothing names it; its description changed whatever
+// names it.
+TEST_F(RecordsSetup, ABinIsRenamedOnlyWhileNothingNamesIt) {
+  ASSERT_EQ(addLocation("YARD"), "");
+  for (const char* bin : {"A1", "B1", "C1", "D1", "E1"}) ASSERT_EQ(addBin("YARD", bin), "") << bin;
+  ASSERT_EQ(addItem("LUM-2X4", "YARD", "A1"), "");
+  INItemRecord onHand;   // the inventory program's count of the item in bin C1
+  onHand.RecordID = 1;
+  onHand.ItemID = "LUM-2X4";
+  onHand.LocationID = "YARD";
+  onHand.BinID = "C1";
+  onHand.QtyOnHand = rt::Decimal(40);
+  put("INItem", onHand);
+  // a batch invoice's line puts the item in bin D1, a purchase order's line in bin E1
+  twk_test::CompanyBuilder builder;
+  ASSERT_TRUE(builder.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Cascade Lumber"; }));
+  {
+    APDetBRecord l = twk_test::CompanyBuilder::line(9'000);
+    l.DetailType = "Inventory";
+    l.ItemID = "LUM-2X4";
+    l.LocationID = "YARD";
+    l.BinID = "D1";
+    auto e = builder.entryOf(1, {l});
+    ASSERT_NE(builder.store(e), 0u);
+  }
+  {
+    POMasterRecord po;
+    po.PONumber = "2601";
+    PODetailRecord l;
+    l.DetailType = "Inventory";
+    l.ItemID = "LUM-2X4";
+    l.Description = "Lumber";
+    l.LocationID = "YARD";
+    l.BinID = "E1";
+    std::vector<PODetailRecord> lines{l};
+    ASSERT_TRUE(po::savePO(po, lines, true, 0).ok);
+  }
+  const struct {
+    const char* bin;
+    const char* renamed;
+    const char* refusal;
+    const char* kept;   // the bin's name on file after
+  } cases[] = {
+      {"A1", "A2", "Bin A1 cannot be renamed: item LUM-2X4 is kept there by default.", "A1"},
+      {"C1", "C2", "Bin C1 cannot be renamed: quantities of items are kept there.", "C1"},
+      {"D1", "D2", "Bin D1 cannot be renamed: a line of an invoice in a batch names it.", "D1"},
+      {"E1", "E2", "Bin E1 cannot be renamed: a line of purchase order 2601 names it.", "E1"},
+      {"A1", "A1", "", "A1"},   // its description alone
+      {"B1", "b2", "", "B2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bin) + " to " + c.renamed);
+    db::Buffer<INBinRecord> b("INBin");
+    b.LocationID = "YARD";
+    b.BinID = c.bin;
+    ASSERT_TRUE(fetch(b, INBinRecord::KeyLocBin));
+    const uint32_t row = b.RecordID;
+    b.BinID = c.renamed;
+    b.Description = "Changed";
+    EXPECT_TRUE(refusalBegins(su::saveBin(b, false), c.refusal));
+    INBinRecord stored;
+    ASSERT_TRUE(readRecord("INBin", INBinRecord::KeyRecordID, [&](auto& r) { r.RecordID = row; }, stored));
+    EXPECT_EQ(rt::clip(stored.BinID.str()), c.kept);
+    EXPECT_EQ(rt::clip(stored.Description.str()), *c.refusal ? std::string("Rack ") + c.bin : "Changed");
+  }
+  // a location whose quantities the inventory program keeps stays; a location needs its description
+  ASSERT_EQ(addLocation("SHOP"), "");
+  INItemRecord shopCount = onHand;
+  shopCount.RecordID = 2;
+  shopCount.LocationID = "SHOP";
+  shopCount.BinID = "";
+  put("INItem", shopCount);
+  db::Buffer<INLocRecord> shop("INLoc");
+  shop.LocationID = "SHOP";
+  ASSERT_TRUE(fetch(shop, INLocRecord::KeyLocationID));
+  EXPECT_EQ(su::removeLocation(shop), "Location SHOP cannot be deleted: quantities of items are kept there.");
+  db::Buffer<INLocRecord> unnamed("INLoc");
+  unnamed.LocationID = "DOCK";
+  unnamed.Description = " ";
+  EXPECT_EQ(su::saveLocation(unnamed, true), "Please enter the description of location DOCK.");
+  EXPECT_FALSE(locationOnFile("DOCK"));
 }
 
 // A unit a purchase order's line buys in stays: the line names it by its number, or (a line saved

@@ -120,6 +120,32 @@ TEST_F(LedgerWindows, AFiscalYearIsMadeInOneStepAndPeriodsCloseOneByOne) {
   EXPECT_EQ(periodOfDate(rt::date(12, 15, 2027)), 0);
 }
 
+// A new period's label follows its first day when none is typed: a first day left blank, or a save
+// refused for it, gives no label that would stay once the first day is typed.
+TEST_F(LedgerWindows, ANewPeriodsLabelFollowsItsFirstDay) {
+  fromSetupMenu("Fiscal Periods", "Fiscal Periods", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Fiscal Period", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?GLF:FiscalPeriod"), "3");
+      f.type("?GLF:StartDate", "");
+      EXPECT_EQ(f.text("?GLF:Label"), "") << "no first day, no label";
+      f.type("?GLF:EndDate", "1/31/2027");
+      drv.answer(1);
+      f.press("?OK");
+      EXPECT_TRUE(told("Please enter the first and the last day of period 3."));
+      EXPECT_EQ(f.text("?GLF:Label"), "");
+      f.type("?GLF:StartDate", "1/1/2027");
+      EXPECT_EQ(f.text("?GLF:Label"), "01/27");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  GLFiscalRecord made;
+  ASSERT_TRUE(readPeriod(3, made));
+  EXPECT_EQ(rt::clip(made.Label.str()), "01/27");
+  EXPECT_EQ(made.StartDate, rt::date(1, 1, 2027));
+}
+
 TEST_F(LedgerWindows, AChartOfManyAccountsOpensAPageAtATime) {
   {
     db::Buffer<GLMasterRecord> b("GLMaster");
