@@ -2,6 +2,7 @@
 // the built-in source, a table of malformed files (every reason listed with its line, nothing
 // written), committed costs and totals of imported POs equal to what the rebuild gives, numbering,
 // and lines imported into one PO.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,9 +155,14 @@ TEST_F(POImport, TheBuiltInSourceOfTheOtherProductNameCannotBeDeleted) {
 }
 
 TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
-  // the invoice import keeps its sources in the same file: none of them is listed here
+  // the invoice import keeps its sources in the same file: none of them is listed here, nor taken for
+  // this built-in source, even one the user named as it
   std::string problem;
   ASSERT_TRUE(twkap::import_export::ensureBuiltInSource(problem)) << problem;
+  JCLimitsRecord invoices;
+  invoices.Report = twkap::import_export::kInvoiceFamily;
+  invoices.ReportTitle = pi::kBuiltInTitle;
+  ASSERT_TRUE(twkap::import_export::saveInvoiceSource(invoices, true, 0, 0));
   EXPECT_TRUE(pi::ensureBuiltInSource());
   EXPECT_TRUE(pi::ensureBuiltInSource());
   auto s = pi::sources(false);
@@ -223,6 +229,66 @@ TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
   titles.clear();
   for (const auto& each : pi::sources(false)) titles.push_back(rt::clip(each.ReportTitle.str()));
   EXPECT_EQ(titles, (std::vector<std::string>{pi::kBuiltInTitle, "MINE"}));
+}
+
+// A source's owner: saved without one, a source becomes the signed-in user's; saved with one, it
+// stays that user's whoever saves it; every user is offered every owner's source; and a source
+// whose owner another station changed since the form read it is refused, not saved over.
+TEST_F(POImport, ASourceKeepsItsOwnerAndEveryOwnersSourceIsOffered) {
+  struct Case {
+    const char* title;
+    bool onFile;             // the source is on file, read by the form, before the save
+    const char* owner;       // its owner before the save ("": none)
+    const char* ownerSince;  // the owner another station saved since the form read it (nullptr: none)
+    bool saved;
+    const char* ownerAfter;  // on file after the save
+  };
+  const Case cases[] = {
+      {"New, of no owner", false, "", nullptr, true, "ANN"},
+      {"New, Bob's", false, "BOB", nullptr, true, "BOB"},
+      {"Bob's", true, "BOB", nullptr, true, "BOB"},
+      {"Of no owner", true, "", nullptr, true, "ANN"},
+      {"Made Bob's meanwhile", true, "", "BOB", false, "BOB"},
+  };
+  const std::string signedIn = rt::clip(UserID.str());
+  std::vector<std::string> titles;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    titles.push_back(c.title);
+    JCLimitsRecord s = source(0, "C", "PO00VI00####PO00II00", "");
+    s.ReportTitle = c.title;
+    s.UserID = c.owner;
+    JCLimitsRecord asRead;
+    if (c.onFile) {
+      ASSERT_TRUE(pi::saveSource(s, true));
+      twk_test::Records::change<JCLimitsRecord>("JCLimits", [&](const JCLimitsRecord& r) { return r.LimitID == s.LimitID; },
+                                                [&](JCLimitsRecord& r) { r.UserID = c.owner; });
+      ASSERT_TRUE(pi::readSource(s.LimitID, asRead));
+      s = asRead;
+      if (c.ownerSince)
+        twk_test::Records::change<JCLimitsRecord>("JCLimits", [&](const JCLimitsRecord& r) { return r.LimitID == s.LimitID; },
+                                                  [&](JCLimitsRecord& r) { r.UserID = c.ownerSince; });
+    }
+    UserID = "ANN";
+    shown.clear();
+    s.NameFrom = "orders.csv";
+    EXPECT_EQ(pi::saveSource(s, !c.onFile, c.onFile ? &asRead : nullptr), c.saved);
+    EXPECT_EQ(shown.empty() ? "" : shown.back(), c.saved ? "" : "Record Changed");
+    UserID = signedIn;
+    JCLimitsRecord after;
+    ASSERT_TRUE(pi::readSource(s.LimitID, after));
+    EXPECT_EQ(rt::clip(after.UserID.str()), c.ownerAfter);
+    EXPECT_EQ(rt::clip(after.NameFrom.str()), c.saved ? "orders.csv" : "");
+  }
+  // another user is offered every source, whoever owns it
+  UserID = "CAL";
+  std::vector<std::string> offered;
+  for (const auto& each : pi::sources(false)) offered.push_back(rt::clip(each.ReportTitle.str()));
+  std::sort(titles.begin(), titles.end());
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ(offered, titles);
+  EXPECT_TRUE(pi::sources(true).empty());
+  UserID = signedIn;
 }
 
 // POs entered through the PO rules with every line type and awkward texts.
