@@ -712,8 +712,10 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
       std::vector<std::string> headers;
       for (int c = 1; c <= 6; ++c) headers.push_back(f.browse("?LIST").headerText(c));
       EXPECT_EQ(headers, (std::vector<std::string>{"Invoice #", "Date", "Gross", "Retention", "Reconciled", ""}));
+      EXPECT_EQ(f.control("?Tab:Backcharges").weight(), 400) << "no backcharge, no surcharge";
       f.type("?APIB:BACKCHARGED", "10");
       EXPECT_EQ(f.text("?ApprovedAmount"), "90.00");
+      EXPECT_EQ(f.control("?Tab:Backcharges").weight(), 700) << "a backcharge without a surcharge";
       f.type("?APIB:INVOICENO", "RET-1");
       f.choose("?Sheet", 6);   // the release signed, attached
       const std::string scan = dir().string() + "/release.pdf";
@@ -866,6 +868,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     // the backcharge to a job and cost code, then to an account
     f.choose("?Sheet", 3);
     EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
+    EXPECT_TRUE(f.hidden("?BACKCHARGEACCOUNT")) << "a backcharge of no kind shows neither its job nor its account";
     f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
     EXPECT_FALSE(f.hidden("?BACKCHARGEJOB"));
     EXPECT_TRUE(f.hidden("?BACKCHARGEACCOUNT"));

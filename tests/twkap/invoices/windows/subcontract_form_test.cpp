@@ -2152,6 +2152,17 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
     f.post(ui::Event::Selected, "?APIB:COSTCODE");
     EXPECT_EQ(rt::clip(JobField.str()), "100");
     EXPECT_EQ(rt::clip(ReportFilter.str()), "UpdateAPSubInv");
+    // the backcharge's cost code names its job to the cost list, every line of it; with no job the
+    // job is entered first
+    f.choose("?Sheet", 3);
+    JobField = "";
+    f.post(ui::Event::Selected, "?BACKCHARGECOSTCODE");
+    EXPECT_EQ(rt::clip(JobField.str()), "100");
+    EXPECT_EQ(rt::clip(ReportFilter.str()), "");
+    f.type("?BACKCHARGEJOB", "");
+    f.post(ui::Event::Selected, "?BACKCHARGECOSTCODE");
+    ASSERT_NE(f.manager().win.focused(), nullptr);
+    EXPECT_EQ(f.manager().win.focused()->equate(), "?BACKCHARGEJOB");
     f.press("?Cancel");
   });
   FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
@@ -2202,6 +2213,13 @@ TEST_F(SubcontractForm, TheRetentionFormsBackchargeIsChosenFromItsLists) {
     f.type("?BACKCHARGEACCOUNT", "99");
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(f.text("?BACKCHARGEACCOUNT"), "99") << "the list closed leaves it as typed";
+    drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
+      ++listed;
+      l.press("?Close");
+    });
+    f.key("?BACKCHARGEACCOUNT", ui::F2Key);
+    EXPECT_EQ(listed, 2) << "F2 in the account opens the accounts";
+    EXPECT_EQ(f.text("?BACKCHARGEACCOUNT"), "99");
     f.type("?APIB:BACKCHARGED", "10");
     EXPECT_EQ(okRefuses(f), "message|Invalid Backcharge|The backcharge is charged to a ledger account: choose the account.\n")
         << "the accounts are not opened again";
@@ -2215,6 +2233,13 @@ TEST_F(SubcontractForm, TheRetentionFormsBackchargeIsChosenFromItsLists) {
     });
     f.press("?CALLLOOKUP:3");
     EXPECT_TRUE(jobsListed) << "the button opens the jobs";
+    jobsListed = false;
+    drv.onOpen("Select a Job", [&jobsListed](ui::Screen& l) {
+      jobsListed = true;
+      l.press("?Close");
+    });
+    f.key("?BACKCHARGEJOB", ui::F2Key);
+    EXPECT_TRUE(jobsListed) << "F2 in the job opens the jobs";
     drv.onOpen("Select a Job", [](ui::Screen& l) { l.press("?Close"); });
     f.type("?BACKCHARGEJOB", "9");
     EXPECT_EQ(drv.pendingHandlers(), 0) << "the jobs opened";
@@ -2226,6 +2251,13 @@ TEST_F(SubcontractForm, TheRetentionFormsBackchargeIsChosenFromItsLists) {
     });
     f.type("?BACKCHARGEJOB", "8");
     EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the job chosen";
+    bool codesListed = false;
+    drv.onOpen("Select a Cost Code", [&codesListed](ui::Screen& l) {
+      codesListed = true;
+      l.press("?Close");
+    });
+    f.key("?BACKCHARGECOSTCODE", ui::F2Key);
+    EXPECT_TRUE(codesListed) << "F2 in the cost code opens the job's cost codes";
     // a cost code not on file opens the job's cost codes; closed, whatever row was highlighted, it
     // stays as typed; a cleared one opens nothing
     drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
