@@ -512,6 +512,8 @@ TEST_F(TradeForm, AVendorNotFoundOpensTheVendorList) {
       EXPECT_EQ(f.text("?LOCALVENDORNAME"), "") << typed;
       EXPECT_NE(f.text("?APIB:Terms"), "Net 1") << typed;
       EXPECT_EQ(f.text("?ENTEREDVENDOR"), typed) << "what was typed stays to be corrected";
+      f.type("?APIB:NotApproved", "0.00");   // the form shown again before OK takes its entries
+      EXPECT_EQ(f.text("?ENTEREDVENDOR"), typed) << "no vendor number put in place of what was typed";
       f.press("?OK");   // refused: the list was closed without a vendor
       EXPECT_EQ(storedInvoice(5).VendorID, 7u) << typed;
       f.type("?APIB:NotApproved", "0.00");   // the form's figures shown again
