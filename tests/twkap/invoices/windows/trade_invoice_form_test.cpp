@@ -13,6 +13,7 @@
 #include "report_to_pdf.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/setup/ledger_checks.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -49,6 +50,7 @@ class TradeForm : public FormCompany {
   void SetUp() override {
     FormCompany::SetUp();
     InvoiceMOD() = InvoiceModuleVariables();
+    twkap::invoices::forgetVendorNames();   // the names a session keeps are this company's
     APVendorRecord v = activeVendor(7, "Acme Supply");
     v.DueTerms = "Net 30";
     v.APAccount = "2000";
@@ -512,6 +514,10 @@ TEST_F(TradeForm, AVendorNotFoundOpensTheVendorList) {
       EXPECT_EQ(f.text("?LOCALVENDORNAME"), "") << typed;
       EXPECT_NE(f.text("?APIB:Terms"), "Net 1") << typed;
       EXPECT_EQ(f.text("?ENTEREDVENDOR"), typed) << "what was typed stays to be corrected";
+      f.type("?APIB:NotApproved", "0.00");   // the form shown again before OK takes its entries
+      EXPECT_EQ(f.text("?ENTEREDVENDOR"), typed) << "no vendor number put in place of what was typed";
+      f.dropDown("?LOCALVENDORNAME");
+      EXPECT_EQ(f.text("?LOCALVENDORNAME"), "") << "the whole name list chooses no vendor for an invoice without one";
       f.press("?OK");   // refused: the list was closed without a vendor
       EXPECT_EQ(storedInvoice(5).VendorID, 7u) << typed;
       f.type("?APIB:NotApproved", "0.00");   // the form's figures shown again
@@ -561,6 +567,7 @@ TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
     EXPECT_EQ(all, (std::vector<std::string>{"Acme Old Yard", "Acme Steel", "Acme Supply", "Birch Timber"}));
     EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");
     f.choose("?LOCALVENDORNAME", "Birch Timber");
+    EXPECT_EQ(f.control("?LOCALVENDORNAME").items(), all) << "the whole list, once read, stays";
     EXPECT_EQ(f.text("?ENTEREDVENDOR"), "10");
     EXPECT_EQ(f.text("?APIB:Terms"), "Net 10");
     f.type("?ENTEREDVENDOR", "acme");
@@ -581,6 +588,57 @@ TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(storedInvoice(5).VendorID, 8u);
   EXPECT_EQ(rt::clip(storedInvoice(5).Terms.str()), "Net 99");
+}
+
+// The vendor list's options of active and inactive vendors, changed there (chosen or not), are the
+// name list's too: dropped down again, it holds the vendors the vendor list shows. The typed name's
+// matches stay offered as such: the first one chosen from them takes its defaults.
+TEST_F(TradeForm, TheNameListShowsTheVendorsTheVendorListShows) {
+  for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
+           {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
+    APVendorRecord v;
+    v.VendorID = id;
+    v.VendorName = name;
+    v.Active = active;
+    v.DueTerms = "Net " + std::to_string(id);
+    put("APVendor", v);
+  }
+  struct Case {
+    bool active, inactive;   // the vendor list's options as left there
+    std::vector<std::string> names;
+  } cases[] = {
+      {true, false, {"Acme Steel", "Acme Supply", "Birch Timber"}},
+      {false, true, {"Acme Old Yard"}},
+      {true, true, {"Acme Old Yard", "Acme Steel", "Acme Supply", "Birch Timber"}},
+  };
+  for (const auto& c : cases) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      f.dropDown("?LOCALVENDORNAME");   // read as the options were
+      drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& v) {
+        v.check("?ShowActive", c.active).check("?ShowInactive", c.inactive);
+        v.close();
+      });
+      f.press("?CALLLOOKUP");
+      f.dropDown("?LOCALVENDORNAME");
+      EXPECT_EQ(f.control("?LOCALVENDORNAME").items(), c.names) << c.active << c.inactive;
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "acme");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "8") << "the first match taken";
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& v) {
+      v.check("?ShowInactive", false);
+      v.close();
+    });
+    f.press("?CALLLOOKUP");
+    f.type("?APIB:Terms", "Net 77");
+    f.choose("?LOCALVENDORNAME", "Acme Steel");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 8") << "the match chosen takes its defaults";
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
 }
 
 // A changed description goes to the lines still carrying the old one; the envelope of the vendor.
@@ -725,6 +783,19 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   openOn(0, ui::InsertRecord);
   const auto opened = drv.opened();
   EXPECT_EQ(std::count(opened.begin(), opened.end(), "Remit To Location"), 3);
+  // ... nor does More, and no envelope is printed
+  const size_t openedBefore = drv.opened().size(), shownBefore = drv.shown().size();
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.press("?VENDORINFO");
+    f.press("?ENVELOPE");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  const auto openedSince = drv.opened();
+  EXPECT_EQ(std::vector<std::string>(openedSince.begin() + long(openedBefore), openedSince.end()),
+            std::vector<std::string>{"Adding a Trade Invoice in Batch (1) Weekly"});
+  const auto shownSince = drv.shown();
+  EXPECT_EQ(std::vector<std::string>(shownSince.begin() + long(shownBefore), shownSince.end()), std::vector<std::string>{});
 
   APVendorRecord v;
   v.VendorID = 9;
