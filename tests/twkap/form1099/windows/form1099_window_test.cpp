@@ -907,6 +907,7 @@ TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
     d.answer(1);
     p.press("?OK");
     EXPECT_TRUE(showed(d, "Figure Mismatch"));
+    EXPECT_TRUE(said(d, "Please make sure the total of all the boxes is equal|to the amount at the top of the window."));
     p.type("?APH:Box3", "500.00");
     p.press("?OK");
   });
@@ -1141,15 +1142,21 @@ TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
     const char* tin;
     const char* city;
     std::vector<const char*> bare;
+    const char* amountBox;   // vendor 2's year's amount (its box 10) shows there
+    int year;
+    bool boxThree;   // the form of the year has an entry for box 3
   };
   const Case cases[] = {
       // from 2025 the 1099-NEC's box 3 takes excess golden parachute payments
       {"Previewing 1099-NEC", &Preview1099Nec, "Nonemployee Compensation", "RECIPIENT'S TIN",
-       "City or town, state or province, country, and ZIP|or foreign postal code", {"2"}},
+       "City or town, state or province, country, and ZIP|or foreign postal code", {"2"}, "?APH:Box1", 2026, true},
+      // before, its boxes 2 and 3 are the paper form's alone
+      {"Previewing 1099-NEC", &Preview1099Nec, "Nonemployee Compensation", "RECIPIENT'S TIN",
+       "City or town, state or province, country, and ZIP|or foreign postal code", {"2", "3"}, "?APH:Box1", 2024, false},
       {"Previewing 1099-INT", &Preview1099Int, "Interest Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
-       {"Payer's RTN (optional)", "12 Tax-exempt bond CUSIP no.", "13 State", "14 State identification no."}},
+       {"Payer's RTN (optional)", "12 Tax-exempt bond CUSIP no.", "13 State", "14 State identification no."}, "?APH:Box10", 2026, true},
       {"Previewing 1099-MISC", &Preview1099Misc, "Miscellaneous Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
-       {"11"}},
+       {"11"}, "?APH:Box10", 2026, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -1162,11 +1169,120 @@ TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
       EXPECT_EQ(p.text("?AccountCaption"), "Account number (see instructions)");
       EXPECT_EQ(p.text("?FormName"), "Form  " + std::string(c.title).substr(11));
       for (size_t i = 0; i < c.bare.size(); ++i) EXPECT_EQ(p.text("?Bare" + std::to_string(i + 1)), c.bare[i]);
+      // the 1099-NEC reports the whole amount in its box 1 whatever box the vendor keeps
+      EXPECT_EQ(p.text(c.amountBox), "2,500.00") << c.amountBox;
+      EXPECT_EQ(p.manager().win.find("?APH:Box3") != nullptr, c.boxThree);
       p.press("?Cancel");
+    });
+    APH.Year = int16_t(c.year);
+    GlobalRequest = ui::ViewRecord;
+    c.open();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
+}
+
+// Each preview names the payer and the vendor it was opened for, as the printed form does: the
+// company's block and federal id, the vendor's taxpayer id, its name (its business name over "dba"
+// and its own name), its street lines, its city line and its account number. Opened to look at, OK
+// closes it and checks nothing, not even boxes allocated by hand that no longer add up.
+TEST_F(Windows1099, EachPreviewNamesThePayerAndItsOwnVendor) {
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
+    v.VendorName = "Baker; Ann";
+    v.DBA = 1;
+    v.DBAName = "Baker Masonry";
+    v.Address2 = "Unit 4";
+    v.City = "Modesto";
+    v.CustomerAccount = "QRB-22";
+    v.Print1099Box = f1099::kHandAllocated;
+  }));
+  // 500.00 short of the 2,500.00 paid
+  update<APHistRecord>("APHist", [](const APHistRecord& h) { return h.VendorID == 2 && h.Year == 2026; }, [](APHistRecord& h) {
+    h.Box10 = rt::Decimal();
+    h.Box1 = rt::Decimal(2000);
+  });
+  struct Case {
+    uint32_t vendor;
+    void (*open)();
+    const char* title;
+    const char *tin, *name, *street, *city, *account;
+  } cases[] = {
+      {1, &Preview1099Nec, "Previewing 1099-NEC", "12-3456789", "Vendor 1|", "1 Oak Rd|", "Fresno, CA  93650", ""},
+      {2, &Preview1099Misc, "Previewing 1099-MISC", "123-45-6789", "Baker Masonry|dba Ann Baker", "1 Oak Rd|Unit 4", "Modesto, CA  93650",
+       "QRB-22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    APV.clear();
+    APV.VendorID = c.vendor;
+    ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    APH.clear();
+    APH.VendorID = c.vendor;
+    APH.Year = 2026;
+    ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+    ui::Driver d;
+    d.onOpen(c.title, [&](ui::Screen& p) {
+      EXPECT_EQ(p.text("?Payer"), "Quarry Road Builders|500 Main St||Sacramento, CA  95814|916-555-0100");
+      EXPECT_EQ(p.text("?PayerTin"), "98-7654321");
+      EXPECT_EQ(p.text("?RecipientTin"), c.tin);
+      EXPECT_EQ(p.text("?RecipientName"), c.name);
+      EXPECT_EQ(p.text("?RecipientStreet"), c.street);
+      EXPECT_EQ(p.text("?RecipientCity"), c.city);
+      EXPECT_EQ(p.text("?Account"), c.account);
+      EXPECT_EQ(p.text("?APH:Year"), "2026");
+      p.press("?OK");
     });
     GlobalRequest = ui::ViewRecord;
     c.open();
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_TRUE(d.shown().empty()) << "OK on a form looked at says nothing: " << ::testing::PrintToString(d.shown());
+    EXPECT_EQ(GlobalResponse, ui::RequestCancelled);
+  }
+}
+
+// A preview changes a 1099 only for a user who may change vendors: another's OK says so under the
+// form's name, saves nothing and leaves the preview open until cancelled. A preview is never opened
+// to add or delete a 1099.
+TEST_F(Windows1099, APreviewSavesOnlyWhatItsUserMayChange) {
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.ChangeVendors = 0; });
+  const auto before = all<APHistRecord>("APHist");
+  APV.VendorID = 2;
+  ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  APH.VendorID = 2;
+  APH.Year = 2026;
+  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  {
+    ui::Driver d;
+    d.onOpen("Previewing 1099-MISC", [&](ui::Screen& p) {
+      p.choose("?BoxList", "1");
+      d.answer(1);
+      p.press("?OK");
+      EXPECT_TRUE(p.open()) << "the preview stays open";
+      p.press("?Cancel");
+    });
+    GlobalRequest = ui::ChangeRecord;
+    Preview1099Misc();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_TRUE(showed(d, "Form 1099-MISC"));
+    EXPECT_TRUE(said(d, "This user is not allowed to make changes|to Vendor records."));
+    EXPECT_EQ(GlobalResponse, ui::RequestCancelled);
+  }
+  for (const int request : {int(ui::InsertRecord), int(ui::DeleteRecord)}) {
+    SCOPED_TRACE(request);
+    ui::Driver d;
+    d.answer(1);
+    GlobalRequest = request;
+    Preview1099Misc();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_TRUE(said(d, "This form can only show or change a 1099; it cannot add or delete one."));
+    EXPECT_TRUE(d.opened().empty()) << "no preview opens";
+    EXPECT_EQ(GlobalResponse, ui::RequestCancelled);
+  }
+  const auto after = all<APHistRecord>("APHist");
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].Box1.value(), before[i].Box1.value()) << "box 1 of row " << i;
+    EXPECT_EQ(after[i].Box10.value(), before[i].Box10.value()) << "box 10 of row " << i;
   }
 }
 
