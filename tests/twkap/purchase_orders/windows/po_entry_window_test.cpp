@@ -1466,6 +1466,9 @@ TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJobOrAgent) {
     f.press("?LookupShipToCustomer");
     f.press("?ShipToButton");
     EXPECT_EQ(drv.opened().size(), windows) << "no customers' list, no shipping information";
+    f.type("?POM:ShipToCustomer", "777");
+    EXPECT_EQ(drv.opened().size(), windows) << "a customer not on file opens no list";
+    EXPECT_EQ(f.text("?POM:ShipToCustomer"), "") << "and is not kept";
     const std::string shipTo = f.text("?POM:ShipToName");
     f.choose("?POM:ShipToType", "Company");
     EXPECT_EQ(f.text("?POM:ShipToName"), shipTo) << "the company's address not taken";
