@@ -301,6 +301,77 @@ TEST_F(Entry, AShipToNotOnFileOpensItsListAndClosedKeepsNone) {
   }
 }
 
+// A ship-to job, vendor or customer chosen from its list, by the button beside it or after an id not
+// on file, is kept with its address; the list closed on another row keeps the one shown.
+TEST_F(Entry, AShipToChosenFromItsListIsKeptWithItsAddress) {
+  APVendorRecord v;
+  v.VendorID = 12;
+  v.VendorName = "Delta Rentals";
+  v.City = "Elko";
+  v.Active = 1;
+  put("APVendor", v);
+  ARCustRecord c;
+  c.CustomerID = 5;
+  c.CustomerName = "Harbor Homes";
+  c.City = "Reno";
+  put("ARCust", c);
+  ARCustRecord other;
+  other.CustomerID = 6;
+  other.CustomerName = "Bay Builders";
+  put("ARCust", other);
+  struct Row {
+    const char* type;
+    const char* list;     // the list's title
+    const char* name;     // the row chosen
+    const char* id;       // the id it puts in the field
+    const char* another;  // a row highlighted before the list is closed
+  } rows[] = {
+      {"Job", "Select a Job", "Job 1002", "1002", "Job 1001"},
+      {"Vendor", "Accounts Payable Vendors", "Delta Rentals", "12", "Acme Supply"},
+      {"Customer", "Select a Customer", "Harbor Homes", "5", "Bay Builders"},
+  };
+  // the row of the list showing `text` in one of its cells
+  auto rowWith = [](ui::Screen& l, const std::string& text) {
+    const auto all = l.rows("?Browse:1");
+    for (std::size_t i = 0; i < all.size(); ++i)
+      for (const auto& cell : all[i])
+        if (cell == text) return int(i) + 1;
+    ADD_FAILURE() << text << " is not listed";
+    return 0;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    const std::string field = std::string("?POM:ShipTo") + r.type;
+    const std::string name = r.name, another = r.another;
+    insertPO([&](ui::Screen& f) {
+      f.choose("?POM:ShipToType", r.type);
+      drv.onOpen(r.list, [&](ui::Screen& l) { l.select("?Browse:1", rowWith(l, name)).press("?Select"); });
+      f.press(std::string("?LookupShipTo") + r.type);
+      EXPECT_EQ(f.text(field), r.id);
+      EXPECT_EQ(f.text("?POM:ShipToName"), name);
+      // the address typed over is kept when the list is closed
+      drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+        w.type("?POM:ShipToName", "Gate 2");
+        w.press("?OK");
+      });
+      f.press("?ShipToButton");
+      EXPECT_EQ(f.text("?POM:ShipToName"), "Gate 2");
+      drv.onOpen(r.list, [&](ui::Screen& l) {
+        l.select("?Browse:1", rowWith(l, another));
+        l.close();
+      });
+      f.press(std::string("?LookupShipTo") + r.type);
+      EXPECT_EQ(f.text(field), r.id) << "closed, the list keeps the one shown";
+      EXPECT_EQ(f.text("?POM:ShipToName"), "Gate 2") << "and the address as it was";
+      drv.onOpen(r.list, [&](ui::Screen& l) { l.select("?Browse:1", rowWith(l, name)).press("?Select"); });
+      f.type(field, "777");   // not on file: its list
+      EXPECT_EQ(f.text(field), r.id);
+      EXPECT_EQ(f.text("?POM:ShipToName"), name);
+      f.press("?Cancel");
+    });
+  }
+}
+
 TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
   const uint32_t other = newPO({jobLine("1001", "010100L", "1", 10)});
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
@@ -1365,6 +1436,15 @@ TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJobOrAgent) {
   put("JCHeader", j);
   note("JCHeader", "", "1003", 4, "Gate code");
   const uint32_t id = newPO({jobLine("1001", "010100L", "2", 10)});
+  {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    ASSERT_EQ(a.TryNext(), db::Level::Benign);
+    b.CompanyName = "Harbour Builders Ltd";
+    a.Update();
+  }
   po_ui::MOD().ViewOnly = 1;
   changePO(id, [&](ui::Screen& f) {
     const std::string rate = f.text("?TaxRate");
@@ -1383,7 +1463,15 @@ TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJobOrAgent) {
     EXPECT_EQ(drv.opened().size(), windows) << "a vendor name nobody has opens no vendor list";
     f.choose("?POM:ShipToType", "Customer");
     f.press("?Alternate");   // no customer: nothing said, no list
-    EXPECT_EQ(drv.opened().size(), windows);
+    f.press("?LookupShipToCustomer");
+    f.press("?ShipToButton");
+    EXPECT_EQ(drv.opened().size(), windows) << "no customers' list, no shipping information";
+    f.type("?POM:ShipToCustomer", "777");
+    EXPECT_EQ(drv.opened().size(), windows) << "a customer not on file opens no list";
+    EXPECT_EQ(f.text("?POM:ShipToCustomer"), "") << "and is not kept";
+    const std::string shipTo = f.text("?POM:ShipToName");
+    f.choose("?POM:ShipToType", "Company");
+    EXPECT_EQ(f.text("?POM:ShipToName"), shipTo) << "the company's address not taken";
     f.press("?Cancel");
   });
   po_ui::MOD().ViewOnly = 0;
