@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "pdf/document.h"
 #include "test_layout.h"
@@ -542,6 +543,60 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
   EXPECT_EQ(nextCheckNumber(), 1002);
 }
 
+// A run that pays a vendor who prints lien waivers makes a waiver per job of the check, each cut off
+// at the latest invoice date of its own job, and then asks whether to print them: Yes (the question's
+// default) opens "Print Lien Waiver Forms" on every waiver of the run; No opens nothing.
+TEST_F(Printing, ARunPayingALienWaiverVendorAsksToPrintItsWaivers) {
+  struct Case {
+    const char* name;
+    int answer;     // "Do you wish to print lien waivers at this time?": 1 Yes, 2 No, 0 Enter
+    bool opened;    // "Print Lien Waiver Forms" opened
+  };
+  const Case cases[] = {{"No", 2, false}, {"Yes", 1, true}, {"Enter", 0, true}};
+  TestLayouts layouts;
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  const int32_t older = kToday - 20, newer = kToday - 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    selected({.vendor = 1, .date = older}, {{40000, "J1"}});
+    selected({.vendor = 1, .date = newer}, {{25000, "J2"}});
+    openingBalances();
+    const std::size_t before = drv.shown().size();
+    bool opened = false;
+    std::size_t listed = 0;
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.answer(1);   // "1 check(s) posted ..."
+      if (c.answer)
+        drv.answer(c.answer);
+      else
+        drv.answerEnter();
+      if (c.opened)
+        drv.onOpen("Print Lien Waiver Forms", [&](ui::Screen& w) {
+          opened = true;
+          listed = w.rows("?List").size();
+          w.press("?Close");
+        });
+      s.press("?OKBUTTON");
+    });
+    CheckOptions();
+    bool asked = false;
+    for (std::size_t k = before; k < drv.shown().size(); ++k)
+      asked = asked || drv.shown()[k].rfind("message|Print Lien Waivers|Do you wish to print lien waivers at this time?", 0) == 0;
+    EXPECT_TRUE(asked) << ::testing::PrintToString(drv.shown());
+    EXPECT_EQ(opened, c.opened);
+    if (c.opened) {
+      EXPECT_EQ(listed, 2u) << "the run's waivers, of J1 and of J2";
+    }
+    std::map<std::string, int32_t> cutoff;   // the run's waivers, by job
+    for (const auto& w : all<APLienRecord>("APLien"))
+      if (w.CurrentRun == 1) cutoff[rt::clip(w.JobID.str())] = w.CutoffDate;
+    EXPECT_EQ(cutoff, (std::map<std::string, int32_t>{{"J1", older}, {"J2", newer}})) << "each job cut off at its own invoice's date";
+  }
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
 TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25000}});
@@ -697,12 +752,13 @@ TEST_F(Printing, ChecksAreNumberedInTheOrderOfSortBy) {
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
-// The hand payments are listed by check number, and by vendor name or id once "Sort by" is chosen.
+// The hand payments are listed by check number, and by vendor name or id once "Sort by" is chosen;
+// a number of digits only, a 0 and a 9 among them, is shown as a check's ("Ck #609").
 TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
   update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID <= 3; }, [](APVendorRecord& v) {
     v.VendorName = v.VendorID == 1 ? "Mill Hardware" : v.VendorID == 2 ? "Alder Paving" : "Zenith Supply";
   });
-  const std::pair<uint32_t, const char*> checks[] = {{1, "666"}, {2, "777"}, {3, "555"}};
+  const std::pair<uint32_t, const char*> checks[] = {{1, "609"}, {2, "777"}, {3, "555"}};
   for (const auto& [vendor, number] : checks) paidByHandCheck(posted({.vendor = vendor}, {{10000}}), number);
   auto paidBy = [](ui::Screen& s) {
     std::vector<std::string> out;
@@ -710,11 +766,11 @@ TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
     return out;
   };
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #555", "Ck #666", "Ck #777"}));
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #555", "Ck #609", "Ck #777"}));
     s.choose("?LOC:VENDORSORT", 2);   // "Vendor ID"
-    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #666", "Ck #777", "Ck #555"}));
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #609", "Ck #777", "Ck #555"}));
     s.choose("?LOC:VENDORSORT", 1);   // "Vendor Name"
-    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #777", "Ck #666", "Ck #555"}));
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #777", "Ck #609", "Ck #555"}));
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
