@@ -50,6 +50,10 @@ TEST_F(CheckCompany, PreviewZoomButtonsAndThePdfWhateverTheUserDoes) {
   run_.Preview = false;
   EXPECT_TRUE(r.completed()) << r.problem;
   EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Email Report (pdf)", "Generate PDF File", "Close"}));
+  // zoom 1 shows the whole page
+  GLO.PreviewZoom = 1;
+  r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
+  EXPECT_EQ(seen.zoom, 0);
   report::setPreviewHook({});
 }
 
