@@ -1,6 +1,7 @@
 // A pass previewed: the previewer's zoom and buttons, and the pass PDF written whether the user
 // prints or not; the company's currency setting.
 #include "fixture.h"
+#include "report/micr.h"
 #include "report/preview.h"
 #include "twkap/checks/check_formats.h"
 #include "ui/driver.h"
@@ -50,7 +51,28 @@ TEST_F(CheckCompany, PreviewZoomButtonsAndThePdfWhateverTheUserDoes) {
   run_.Preview = false;
   EXPECT_TRUE(r.completed()) << r.problem;
   EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Email Report (pdf)", "Generate PDF File", "Close"}));
+  // zoom 1 shows the whole page
+  GLO.PreviewZoom = 1;
+  r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
+  EXPECT_EQ(seen.zoom, 0);
   report::setPreviewHook({});
+}
+
+// A preview of checks is marked void across its pages and carries no MICR line; real checks carry
+// the line and no mark.
+TEST_F(CheckCompany, APreviewOfChecksIsMarkedVoidWithoutItsMicrLine) {
+  PageRecords seen;
+  run_.CheckFormat = "Magnetic";
+  const std::string characters = report::micr::layoutCodeLine("C000777C A123456789A 987654321C").characters;
+  for (const bool preview : {true, false}) {
+    SCOPED_TRACE(preview ? "preview" : "checks");
+    run_.Preview = preview;
+    run_.PrintRecords = {check("000777", "Acme Gravel", 5000)};
+    ASSERT_TRUE(print("PrintAPLaser").completed());
+    EXPECT_EQ(seen.find(1, check_layouts::kPreviewMark) != nullptr, preview);
+    EXPECT_EQ(seen.find(1, characters, report::RecordKind::Micr) != nullptr, !preview);
+  }
+  run_.Preview = false;
 }
 
 TEST_F(CheckCompany, CancellingThePassPrintsNothingAndWritesNoPdf) {
