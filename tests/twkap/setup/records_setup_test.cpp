@@ -10,6 +10,7 @@
 #include "twkap/setup/equipment_setup.h"
 #include "twkap/setup/inventory_setup.h"
 #include "twkap/setup/job_setup.h"
+#include "twkap/setup/payroll_state_setup.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -333,6 +334,164 @@ TEST_F(RecordsSetup, ABinIsRenamedOnlyWhileNothingNamesIt) {
   EXPECT_FALSE(locationOnFile("DOCK"));
 }
 
+// A piece of equipment, or one of its cost categories, that a line is charged to stays, the message
+// naming the line; a category of another piece charged by a line is no use of this piece's.
+TEST_F(RecordsSetup, EquipmentALineIsChargedToStays) {
+  for (const char* id : {"FUEL", "REPAIR"}) {
+    db::Buffer<EQCodeRecord> c("EQCode");
+    c.CategoryID = id;
+    c.Description = id;
+    ASSERT_EQ(su::saveCostCategory(c, true), "") << id;
+  }
+  for (const char* id : {"EX-01", "EX-02", "EX-03"}) {
+    db::Buffer<EQHeaderRecord> h("EQHeader");
+    h.EquipmentID = id;
+    h.Description = std::string("Excavator ") + id;
+    ASSERT_EQ(su::saveEquipment(h, true), "") << id;
+    for (const char* category : {"FUEL", "REPAIR"}) {
+      db::Buffer<EQCostRecord> ec("EQCost");
+      ec.EquipmentID = id;
+      ec.CostCategory = category;
+      ec.Account = "6000";
+      ASSERT_EQ(su::saveEquipmentCost(ec, true), "") << id << " " << category;
+    }
+  }
+  // a purchase order's line charged to EX-01's fuel, a batch invoice's line to EX-02's repairs
+  {
+    POMasterRecord po;
+    po.PONumber = "2604";
+    PODetailRecord l;
+    l.DetailType = "Equipment";
+    l.EquipmentID = "EX-01";
+    l.CostCategory = "FUEL";
+    l.Description = "Diesel";
+    std::vector<PODetailRecord> lines{l};
+    ASSERT_TRUE(po::savePO(po, lines, true, 0).ok);
+  }
+  twk_test::CompanyBuilder builder;
+  ASSERT_TRUE(builder.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Cascade Equipment"; }));
+  {
+    APDetBRecord l = twk_test::CompanyBuilder::line(40'000);
+    l.DetailType = "Equipment";
+    l.EquipmentID = "EX-02";
+    l.CostCategory = "REPAIR";
+    auto e = builder.entryOf(1, {l});
+    ASSERT_NE(builder.store(e), 0u);
+  }
+  auto cost = [](const char* equipment, const char* category, db::Buffer<EQCostRecord>& b) {
+    b.EquipmentID = equipment;
+    b.CostCategory = category;
+    return fetch(b, EQCostRecord::KeyCostCategory);
+  };
+  const struct {
+    const char* equipment;
+    const char* category;   // "": the piece itself
+    const char* refusal;
+  } cases[] = {
+      {"EX-01", "", "Equipment EX-01 cannot be deleted: a line of purchase order 2604 is charged to it."},
+      {"EX-02", "", "Equipment EX-02 cannot be deleted: a line of an invoice in a batch is charged to it."},
+      {"EX-01", "FUEL", "Cost category FUEL of equipment EX-01 cannot be deleted: a line of purchase order 2604 is charged to it."},
+      {"EX-02", "REPAIR", "Cost category REPAIR of equipment EX-02 cannot be deleted: a line of an invoice in a batch is charged to it."},
+      {"EX-01", "REPAIR", ""},
+      {"EX-03", "FUEL", ""},
+      {"EX-03", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.equipment) + " " + c.category);
+    if (*c.category) {
+      db::Buffer<EQCostRecord> b("EQCost");
+      ASSERT_TRUE(cost(c.equipment, c.category, b));
+      EXPECT_EQ(su::removeEquipmentCost(b), c.refusal);
+      db::Buffer<EQCostRecord> left("EQCost");
+      EXPECT_EQ(cost(c.equipment, c.category, left), *c.refusal != '\0');
+    } else {
+      db::Buffer<EQHeaderRecord> h("EQHeader");
+      h.EquipmentID = c.equipment;
+      ASSERT_TRUE(fetch(h, EQHeaderRecord::KeyEquipmentID));
+      EXPECT_EQ(su::removeEquipment(h), c.refusal);
+      EXPECT_EQ(equipmentOnFile(c.equipment), *c.refusal != '\0');
+    }
+  }
+
+  // what a piece, a category and a piece's category must have
+  db::Buffer<EQHeaderRecord> piece("EQHeader");
+  piece.EquipmentID = "EX-09";
+  piece.Description = " ";
+  EXPECT_EQ(su::saveEquipment(piece, true), "Please enter the description of equipment EX-09.");
+  db::Buffer<EQCodeRecord> category("EQCode");
+  category.CategoryID = "IDLE";
+  category.Description = " ";
+  EXPECT_EQ(su::saveCostCategory(category, true), "Please enter the description of cost category IDLE.");
+  const struct {
+    const char* equipment;
+    const char* category;
+    const char* refusal;
+  } refused[] = {
+      {"EX-09", "FUEL", "Save the equipment first."},
+      {"EX-01", " ", "Please enter the cost category."},
+  };
+  for (const auto& r : refused) {
+    db::Buffer<EQCostRecord> b("EQCost");
+    b.EquipmentID = r.equipment;
+    b.CostCategory = r.category;
+    b.Account = "6000";
+    EXPECT_EQ(su::saveEquipmentCost(b, true), r.refusal) << r.equipment << " " << r.category;
+  }
+  db::Buffer<EQCostRecord> fuel("EQCost");
+  ASSERT_TRUE(cost("EX-01", "FUEL", fuel));
+  fuel.CostCategory = "REPAIR";
+  EXPECT_EQ(su::saveEquipmentCost(fuel, false), "The category of an equipment's cost does not change: delete it and add another.");
+  EXPECT_FALSE(equipmentOnFile("EX-09"));
+  EXPECT_FALSE(categoryOnFile("IDLE"));
+}
+
+// A payroll state: its two letters and the company's tax id there; a state on file once, a new one
+// numbered after the highest number on file, a row changed keeping its own state.
+TEST_F(RecordsSetup, APayrollStateIsOnFileOnceAndNumberedAfterTheHighest) {
+  const struct {
+    const char* state;
+    const char* taxId;
+    const char* refusal;
+  } cases[] = {
+      {"c", "123", "A state is given by its two letters."},
+      {"C1", "123", "A state is given by its two letters."},
+      {"1C", "123", "A state is given by its two letters."},
+      {"CA", " ", "Please enter the company's tax identification number in the state."},
+      {"ca", "123-4567-8", ""},
+      {"OR", "0987654-3", ""},
+      {"Ca", "999", "The state CA is on file already; change its row instead."},
+  };
+  for (const auto& c : cases) {
+    db::Buffer<PRStateRecord> b("PRState");
+    b.State = c.state;
+    b.StateTaxID = c.taxId;
+    EXPECT_EQ(su::savePayrollState(b, true), c.refusal) << c.state;
+  }
+  auto stateRow = [](const char* state, db::Buffer<PRStateRecord>& b) {
+    db::Access<PRStateRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (rt::clip(b.State.str()) == state) return true;
+    return false;
+  };
+  db::Buffer<PRStateRecord> ca("PRState"), oregon("PRState");
+  ASSERT_TRUE(stateRow("CA", ca));
+  ASSERT_TRUE(stateRow("OR", oregon));
+  EXPECT_EQ(ca.StateID, 1u);
+  EXPECT_EQ(oregon.StateID, 2u);
+  ca.StateTaxID = "123-4567-9";
+  EXPECT_EQ(su::savePayrollState(ca, false), "") << "its own row";
+  oregon.State = "CA";
+  EXPECT_EQ(su::savePayrollState(oregon, false), "The state CA is on file already; change its row instead.");
+  ASSERT_TRUE(stateRow("CA", ca));
+  EXPECT_EQ(su::removePayrollState(ca), "");
+  db::Buffer<PRStateRecord> wa("PRState");
+  wa.State = "WA";
+  wa.StateTaxID = "600-111-222";
+  ASSERT_EQ(su::savePayrollState(wa, true), "");
+  EXPECT_EQ(wa.StateID, 3u) << "after the highest number on file, not the count of states";
+}
+
 // A unit a purchase order's line buys in stays: the line names it by its number, or (a line saved
 // without the number) by its item and the unit's name; a unit of the same name of another item, or
 // a unit no line names, goes.
@@ -412,6 +571,139 @@ TEST_F(RecordsSetup, ACustomerIsNumberedAndStaysWhileAJobIsForIt) {
   ASSERT_EQ(su::removeJob(j), "");
   EXPECT_EQ(su::removeCustomer(c), "");
   EXPECT_TRUE(all<ARShipToRecord>("ARShipTo").empty()) << "its shipping addresses go with it";
+}
+
+// A customer a job names (as its first or second customer), a purchase order ships to, or the
+// receivables program's invoices name stays; one nothing names goes with its own shipping addresses,
+// and only them. A shipping address needs its name and a state of two letters, and is a customer's.
+TEST_F(RecordsSetup, ACustomerSomethingNamesStaysAndOneDeletedTakesOnlyItsOwnAddresses) {
+  auto addCustomer = [](const char* name) {
+    db::Buffer<ARCustRecord> c("ARCust");
+    c.CustomerName = name;
+    EXPECT_EQ(su::saveCustomer(c, true), "") << name;
+    return c.CustomerID;
+  };
+  const uint32_t first = addCustomer("Riverton Schools"), second = addCustomer("Riverton Library"), shipped = addCustomer("Lakeside Clinic"),
+                 billed = addCustomer("Harbor Marina"), unused = addCustomer("Old Mill Lofts");
+  db::Buffer<JCHeaderRecord> j("JCHeader");
+  j.JobID = "J1002";
+  j.JobName = "Shared library";
+  j.CustomerID = first;
+  j.CustomerID2 = second;
+  ASSERT_EQ(su::saveJob(j, true), "");
+  POMasterRecord po;
+  po.PONumber = "2602";
+  po.ShipToCustomer = shipped;
+  std::vector<PODetailRecord> lines;
+  ASSERT_TRUE(po::savePO(po, lines, true, 0).ok);
+  ARInvRecord invoice;
+  invoice.RecordID = 1;
+  invoice.CustomerID = billed;
+  invoice.InvoiceNo = "AR-100";
+  put("ARInv", invoice);
+  for (uint32_t owner : {billed, unused}) {
+    db::Buffer<ARShipToRecord> a("ARShipTo");
+    a.CustomerID = int32_t(owner);
+    a.Name = "Site " + std::to_string(owner);
+    ASSERT_EQ(su::saveShipTo(a, true), "");
+  }
+  const struct {
+    uint32_t customer;
+    const char* use;
+  } cases[] = {
+      {first, "job J1002 is for it"},
+      {second, "job J1002 is for it"},
+      {shipped, "purchase order 2602 ships to it"},
+      {billed, "invoices of it are on file"},
+      {unused, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.customer);
+    db::Buffer<ARCustRecord> b("ARCust");
+    b.CustomerID = c.customer;
+    ASSERT_TRUE(fetch(b, ARCustRecord::KeyCustomerID));
+    EXPECT_EQ(su::removeCustomer(b), *c.use ? "Customer " + std::to_string(c.customer) + " cannot be deleted: " + c.use + "." : "");
+  }
+  const auto addresses = all<ARShipToRecord>("ARShipTo");
+  ASSERT_EQ(addresses.size(), 1u);
+  EXPECT_EQ(addresses[0].CustomerID, int32_t(billed)) << "another customer's address stays";
+
+  const struct {
+    const char* name;
+    const char* state;
+    uint32_t vendor;
+    const char* refusal;
+  } refused[] = {
+      {"Yard gate", "", 7, "A vendor's remit-to address is kept on the vendor's form."},
+      {" ", "", 0, "Please enter the name the goods are shipped to."},
+      {"Yard gate", "w", 0, "A state is given by its two letters."},
+  };
+  for (const auto& r : refused) {
+    db::Buffer<ARShipToRecord> a("ARShipTo");
+    a.CustomerID = int32_t(billed);
+    a.Name = r.name;
+    a.State = r.state;
+    a.VendorID = r.vendor;
+    EXPECT_EQ(su::saveShipTo(a, true), r.refusal) << r.name;
+  }
+  db::Buffer<ARShipToRecord> remitTo("ARShipTo");
+  remitTo.Name = "Remit";
+  EXPECT_EQ(su::removeShipTo(remitTo), "This is not a customer's shipping address.");
+  db::Buffer<ARShipToRecord> own("ARShipTo");
+  own.RecordID = addresses[0].RecordID;
+  ASSERT_TRUE(fetch(own, ARShipToRecord::KeyRecordID));
+  EXPECT_EQ(su::removeShipTo(own), "") << "a customer's own address is deleted from its form";
+  EXPECT_TRUE(all<ARShipToRecord>("ARShipTo").empty());
+  db::Buffer<ARCustRecord> oneLetter("ARCust");
+  oneLetter.CustomerName = "Bayview";
+  oneLetter.State = "w";
+  EXPECT_EQ(su::saveCustomer(oneLetter, true), "A state is given by its two letters.");
+}
+
+// What a contact must have before it is saved, and whom it may belong to: no one, or a vendor or a
+// customer on file named by its number, each of which has one contact record.
+TEST_F(RecordsSetup, AContactBelongsToNoOneOrToAVendorOrCustomerOnFile) {
+  db::Buffer<ARCustRecord> customer("ARCust");
+  customer.CustomerName = "Riverton Library";
+  ASSERT_EQ(su::saveCustomer(customer, true), "");
+  const std::string cust = std::to_string(customer.CustomerID);
+  const struct {
+    const char* name;
+    const char* state;
+    const char* type;
+    std::string id;
+    std::string refusal;
+  } cases[] = {
+      {" ", "", "", "", "Please enter the contact's name."},
+      {"Ada", "o", "", "", "A state is given by its two letters."},
+      {"Ada", "", "X", "3", "A contact belongs to a vendor (V), a customer (C) or to nothing."},
+      {"Ada", "", "", "3", "A contact of its own has no vendor or customer number: clear the number."},
+      {"Ada", "", "V", "", "Please enter the number of the vendor the contact belongs to."},
+      {"Ada", "", "C", "12A", "Please enter the number of the customer the contact belongs to."},
+      {"Ada", "", "V", "12345678901", "Please enter the number of the vendor the contact belongs to."},
+      {"Ada", "", "V", "999", "Vendor 999 is not on file."},
+      {"Ada", "", "V", "4000000000", "Vendor 4000000000 is not on file."},   // as long as a number may be
+      {"Ada", "", "C", "999", "Customer 999 is not on file."},
+      {"Riverton Library", "or", "c", "  " + cust, ""},
+      {"Riverton Annex", "", "C", cust, "Customer " + cust + " already has its contact record: Riverton Library."},
+      {"Walk-in", "", "", "", ""},
+      {"Walk-in Yard", "", "", "", ""},   // contacts of their own are many
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.type + " " + c.id);
+    db::Buffer<CMMasterRecord> b("CMMaster");
+    b.Name = c.name;
+    b.State = c.state;
+    b.EntityType = c.type;
+    b.EntityID = c.id;
+    EXPECT_TRUE(refusalBegins(su::saveContact(b, true), c.refusal));
+  }
+  const auto contacts = all<CMMasterRecord>("CMMaster");
+  const auto library = std::find_if(contacts.begin(), contacts.end(), [](const CMMasterRecord& c) { return rt::clip(c.Name.str()) == "Riverton Library"; });
+  ASSERT_NE(library, contacts.end());
+  EXPECT_EQ(library->EntityType.str(), "C");
+  EXPECT_EQ(library->EntityID.str(), cust) << "the number without the blanks typed before it";
+  EXPECT_EQ(library->State.str(), "OR");
 }
 
 // A vendor has one contact record: saving that record again (twice over) is no second record of
