@@ -166,6 +166,7 @@ TEST_F(VendorListWindows, AnotherUsersLockedFormatIsReadOnlyAndLoadDefaultsThenC
       EXPECT_TRUE(f.disabled("?APL:ReportTitle"));
       EXPECT_TRUE(f.disabled("?APL:ReportFormat"));
       EXPECT_TRUE(f.disabled("?LoadDefaults"));
+      EXPECT_TRUE(f.disabled("?LabelFormat")) << "nor is its label stock chosen anew";
       f.press("?OK");
     });
     s.press("?Change");
@@ -316,6 +317,13 @@ TEST_F(VendorListWindows, SaveAndPrintWritesTheFormatAndPrintsItsLabels) {
     drv.onOpen("Inserting a Vendor Listing", [&](ui::Screen& f) {
       f.type("?APL:ReportTitle", "Labels");
       f.press("?Format:Ma");
+      // each stock of the label menu is the one its button names; a dismissed menu changes nothing
+      drv.answerMenu(4);
+      f.press("?LabelFormat");
+      EXPECT_EQ(f.text("?LabelFormat"), "Select Label Format (5385)");
+      drv.answerMenu(0);
+      f.press("?LabelFormat");
+      EXPECT_EQ(f.text("?LabelFormat"), "Select Label Format (5385)");
       drv.answerMenu(1);   // the first stock of the label menu: 5160
       f.press("?LabelFormat");
       EXPECT_EQ(f.text("?LabelFormat"), "Select Label Format (5160)");
