@@ -61,10 +61,14 @@ class DesignedList : public VendorListCompany {
 };
 
 TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
-  vendor(10, "Zenith Concrete", [](APVendorRecord& v) { v.City = "Truro"; });
+  vendor(10, "Zenith Concrete", [](APVendorRecord& v) {
+    v.City = "Truro";
+    v.Contact = "Pat Lee";
+    v.Phone = "555-0101";
+  });
   vendor(11, "Acme Lumber", [](APVendorRecord& v) { v.UD15 = "Fifteenth"; });
   const std::string built = printed("built.pdf");
-  for (const char* want : {"Vendor List", "Quarry Road Builders", "Zenith Concrete", "Truro", "Acme Lumber"})
+  for (const char* want : {"Vendor List", "Quarry Road Builders", "Zenith Concrete", "Truro", "Acme Lumber", "Pat Lee", "555-0101"})
     EXPECT_NE(built.find(want), std::string::npos) << want << "\n" << built;
   EXPECT_LT(built.find("Acme Lumber"), built.find("Zenith Concrete")) << "by name";
   const pdf::Document made = pdf::Document::open((dir_ / "built.pdf").string());
