@@ -183,6 +183,18 @@ TEST_F(VendorListModes, WithJobCostTheFormOffersVendorTypeAndOneJobAndTheDetailL
       f.press("?Type:V");
       f.check("?APL:SelectedJobs", true);
       EXPECT_FALSE(f.disabled("?JobRow"));
+      // the job chosen in the list of the "..." button is the format's job
+      drv_.onOpen("Select a Job", [](ui::Screen& l) {
+        const auto rows = l.rows("?Browse:1");
+        for (size_t r = 0; r < rows.size(); ++r)
+          if (!rows[r].empty() && rows[r][0] == "J1001") l.select("?Browse:1", int(r + 1));
+        l.press("?Select");
+      });
+      f.press("?LookupJob");
+      EXPECT_EQ(rt::clip(f.text("?APL:JobFrom")), "J1001");
+      drv_.onOpen("Select a Job", [](ui::Screen& l) { l.press("?Close"); });
+      f.press("?LookupJob");
+      EXPECT_EQ(rt::clip(f.text("?APL:JobFrom")), "J1001") << "the list closed without a choice keeps the job";
       // a job typed by a word of its name is found by it
       f.type("?APL:JobFrom", "riverton");
       EXPECT_EQ(rt::clip(f.text("?APL:JobFrom")), "J1001");

@@ -1,6 +1,7 @@
 // The user-designed vendor list: the built-in form until the company draws its own, the company's
 // form with its order and filter, and a form of another report refused.
 #include <filesystem>
+#include <fstream>
 
 #include "../fixture.h"
 #include "command.h"
@@ -29,6 +30,7 @@ class DesignedList : public VendorListCompany {
   }
   void TearDown() override {
     for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    twkap::check_layouts::setCheckSetupRight(nullptr);
     VendorListCompany::TearDown();
   }
   void saveForm(const std::string& type, const std::string& filter, const std::string& order) {
@@ -59,10 +61,14 @@ class DesignedList : public VendorListCompany {
 };
 
 TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
-  vendor(10, "Zenith Concrete", [](APVendorRecord& v) { v.City = "Truro"; });
+  vendor(10, "Zenith Concrete", [](APVendorRecord& v) {
+    v.City = "Truro";
+    v.Contact = "Pat Lee";
+    v.Phone = "555-0101";
+  });
   vendor(11, "Acme Lumber", [](APVendorRecord& v) { v.UD15 = "Fifteenth"; });
   const std::string built = printed("built.pdf");
-  for (const char* want : {"Vendor List", "Quarry Road Builders", "Zenith Concrete", "Truro", "Acme Lumber"})
+  for (const char* want : {"Vendor List", "Quarry Road Builders", "Zenith Concrete", "Truro", "Acme Lumber", "Pat Lee", "555-0101"})
     EXPECT_NE(built.find(want), std::string::npos) << want << "\n" << built;
   EXPECT_LT(built.find("Acme Lumber"), built.find("Zenith Concrete")) << "by name";
   const pdf::Document made = pdf::Document::open((dir_ / "built.pdf").string());
@@ -86,6 +92,16 @@ TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
   twkap::PrintVendorListFM();
   EXPECT_TRUE(said("message|Different report type|"));
   EXPECT_TRUE(said("VendorList.twkform File contain report of type \"PrintPOListFM\". Required report type: \"PrintVendorListFM\"!"));
+
+  // a form that cannot be read: named, with where to mend it, and nothing printed
+  std::ofstream((fs::path(twkap::check_layouts::checkFormFolder(DataPath.str())) / vl::kDefaultVendorListForm).string(),
+                std::ios::trunc) << "not a form";
+  GlobalResponse = 0;
+  drv.answer(1);
+  twkap::PrintVendorListFM();
+  EXPECT_TRUE(said("Mend the form in the Vendor List Designer (menu Reports)."));
+  EXPECT_TRUE(said("message|Vendor List|"));
+  EXPECT_EQ(GlobalResponse, 2);
 }
 
 // A filter written "=expression" is worked out first and its text is the filter; a text that is no
@@ -144,6 +160,20 @@ TEST_F(DesignedList, BankDetailsComeFromTheBankRecord) {
   const std::string cleared = printed("cleared.pdf");
   EXPECT_EQ(cleared.find("NEW-222"), std::string::npos) << cleared;
   EXPECT_EQ(cleared.find("OLD-111"), std::string::npos) << cleared;
+}
+
+// The list's designer opens only for a user the host lets change how forms print; another user is
+// told why, and nothing opens.
+TEST_F(DesignedList, TheDesignerOpensOnlyForAnAdministrator) {
+  twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return u == "BOB"; });
+  UserID = "ANN";
+  drv.answer(1);
+  twkap::DesignVendorListForm();
+  EXPECT_TRUE(said("Only an administrator may change how the vendor list is printed."));
+  UserID = "BOB";
+  drv.onOpen("Vendor List Designer", [](ui::Screen& s) { s.close(); });
+  twkap::DesignVendorListForm();
+  EXPECT_EQ(drv.pendingHandlers(), 0) << "the designer did not open";
 }
 
 TEST(DesignedListFields, OffersEveryUserFieldAndTheCompanyName) {

@@ -166,6 +166,7 @@ TEST_F(VendorListWindows, AnotherUsersLockedFormatIsReadOnlyAndLoadDefaultsThenC
       EXPECT_TRUE(f.disabled("?APL:ReportTitle"));
       EXPECT_TRUE(f.disabled("?APL:ReportFormat"));
       EXPECT_TRUE(f.disabled("?LoadDefaults"));
+      EXPECT_TRUE(f.disabled("?LabelFormat")) << "nor is its label stock chosen anew";
       f.press("?OK");
     });
     s.press("?Change");
@@ -277,7 +278,7 @@ TEST_F(VendorListWindows, AFormatOpenedAndSavedKeepsItsChoicesAndPutsRightWhatTh
 
 // Each box of the format form is stored in its own field: ticked alone in a new format, OK stores
 // that field set and every other box's field as a new format has it; the insurance rows' days go
-// to their own row's field.
+// to their own row's field, the vendor type, the ends of the ranges and the report format to theirs.
 TEST_F(VendorListWindows, EachBoxOfTheFormIsStoredInItsOwnField) {
   using Flag = uint8_t APLimitsRecord::*;
   struct Box {
@@ -336,6 +337,15 @@ TEST_F(VendorListWindows, EachBoxOfTheFormIsStoredInItsOwnField) {
         f.check(std::string("?") + k + ":Next", true);
         f.type(std::string("?") + k + ":Days", std::to_string(days += 11));
       }
+      // the vendor type chosen, and each end of both ranges, in its own field
+      f.press("?Type:S");
+      f.press("?Vendors:Range");
+      f.type("?APL:VendorFrom", "2");
+      f.type("?APL:VendorTo", "3");
+      f.press("?Order:N");
+      f.type("?APL:NameFrom", "Vendor 1");
+      f.type("?APL:NameTo", "Vendor 2");
+      f.press("?Format:Ph");
       f.press("?OK");
     });
     s.press("?Insert");
@@ -347,6 +357,12 @@ TEST_F(VendorListWindows, EachBoxOfTheFormIsStoredInItsOwnField) {
   EXPECT_EQ(days.RefTo.value(), rt::Decimal(22));
   EXPECT_EQ(days.FPFrom.value(), rt::Decimal(33));
   EXPECT_EQ(days.FPTo.value(), rt::Decimal(44));
+  EXPECT_EQ(rt::clip(days.InvoiceType.str()), "S");
+  EXPECT_EQ(int(days.VendorFrom), 2);
+  EXPECT_EQ(int(days.VendorTo), 3);
+  EXPECT_EQ(rt::clip(days.NameFrom.str()), "Vendor 1");
+  EXPECT_EQ(rt::clip(days.NameTo.str()), "Vendor 2");
+  EXPECT_EQ(rt::clip(days.ReportFormat.str()), "Ph");
 }
 
 TEST_F(VendorListWindows, SaveAndPrintWritesTheFormatAndPrintsItsLabels) {
@@ -361,6 +377,13 @@ TEST_F(VendorListWindows, SaveAndPrintWritesTheFormatAndPrintsItsLabels) {
     drv.onOpen("Inserting a Vendor Listing", [&](ui::Screen& f) {
       f.type("?APL:ReportTitle", "Labels");
       f.press("?Format:Ma");
+      // each stock of the label menu is the one its button names; a dismissed menu changes nothing
+      drv.answerMenu(4);
+      f.press("?LabelFormat");
+      EXPECT_EQ(f.text("?LabelFormat"), "Select Label Format (5385)");
+      drv.answerMenu(0);
+      f.press("?LabelFormat");
+      EXPECT_EQ(f.text("?LabelFormat"), "Select Label Format (5385)");
       drv.answerMenu(1);   // the first stock of the label menu: 5160
       f.press("?LabelFormat");
       EXPECT_EQ(f.text("?LabelFormat"), "Select Label Format (5160)");
