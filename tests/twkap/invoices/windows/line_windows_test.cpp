@@ -975,7 +975,7 @@ TEST_F(LineWindows, TheRetentionInvoicesInsuranceTabShowsTheSubcontractorsDocume
       put("Expire", e);
     }
     APInvBRecord i;
-    i.InvoiceID = vendorId;
+    i.InvoiceID = vendorId + 50;   // an invoice's id is not its vendor's
     i.Type = "R";
     i.VendorID = vendorId;
     i.JobID = "100";

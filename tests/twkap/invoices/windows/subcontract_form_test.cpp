@@ -459,6 +459,13 @@ TEST_F(SubcontractForm, ABackchargeAccountNotOnFileIsChosenFromTheAccounts) {
     f.type("?BackChargeAccount", "99");
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(f.text("?BackChargeAccount"), "99") << "the list closed leaves it as typed";
+    f.type("?APIB:BackCharged", "10");
+    const std::size_t windows = drv.opened().size();
+    drv.answer(1);
+    f.press("?OK");
+    EXPECT_TRUE(showed("Invalid Backcharge")) << "an account not on file is refused";
+    EXPECT_EQ(drv.opened().size(), windows) << "OK does not open the accounts again";
+    ASSERT_TRUE(f.open());
     drv.onOpen("Select a General Ledger Account", [&listed](ui::Screen& l) {
       ++listed;
       l.select("?Browse:1", 2);   // 6100, after 6000
@@ -2007,6 +2014,7 @@ TEST_F(SubcontractForm, TheRetentionFormsKeypadTypesAndCaseMenus) {
     f.key("?APIB:BACKCHARGEACCOUNTTYPE", ui::Pad0Key + 6);
     EXPECT_EQ(f.text("?APIB:BACKCHARGEACCOUNTTYPE"), "G/L Account");
     EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
+    EXPECT_TRUE(f.hidden("?BACKCHARGECOSTCODE"));
     EXPECT_FALSE(f.hidden("?BACKCHARGEACCOUNT"));
     drv.answerMenu(3);   // ALL CAPS
     f.click("?APIB:CHECKNO", 4, 4, ui::CtrlKey | ui::MouseLeft);
