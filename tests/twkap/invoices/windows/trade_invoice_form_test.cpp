@@ -1683,6 +1683,41 @@ TEST_F(TradeForm, TheVendorsStateFillsOnlyABlankPSTProvince) {
   twk_test::setCompanyModes(false);
 }
 
+// A PST province typed: one on file shows its percent; one not on file is told and the percent
+// stays that of the province before; cleared, no percent shows and nothing is told.
+TEST_F(TradeForm, APSTProvinceTypedShowsItsPercent) {
+  canadianCompanyWithVendorInBC();
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
+                       [](APInvBRecord& i) { i.PSTProvince = "BC"; });
+  const struct {
+    const char* typed;
+    bool told;            // "... is not a province code."
+    const char* percent;  // shown beside the province
+  } cases[] = {
+      {"ON", false, "  8.000%"},
+      {"XX", true, "  7.000%"},
+      {"", false, ""},
+  };
+  twk_test::setCompanyModes(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?PSTPROVINCEPERCENT"), "  7.000%");
+      const size_t before = drv.shown().size();
+      if (c.told) drv.answer(1);
+      f.type("?APIB:PSTProvince", c.typed);
+      const auto shown = drv.shown();
+      bool told = false;
+      for (size_t k = before; k < shown.size(); ++k) told = told || shown[k].find("is not a province code") != std::string::npos;
+      EXPECT_EQ(told, c.told);
+      EXPECT_EQ(f.text("?PSTPROVINCEPERCENT"), c.percent);
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+  twk_test::setCompanyModes(false);
+}
+
 TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
   change<APDetBRecord>("APDetB", [](const APDetBRecord& l) { return l.DetailID == 1; }, [](APDetBRecord& l) {
     l.AccountDisplay = "Job: J1 0100M";
