@@ -109,6 +109,23 @@ TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
   EXPECT_EQ(tax, dec("10"));
 }
 
+// Outside GST mode the tax button computes the vendor's sales tax and spreads it over the taxable
+// lines, as a tax typed is.
+TEST_F(TradeForm, TheTaxButtonSpreadsTheVendorsSalesTax) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.DefaultTax = 10; });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.press("?CALCTAX");
+    EXPECT_EQ(f.text("?APIB:Tax"), "30.00");
+    f.key("", ui::F10Key);
+  });
+  openOn(5, ui::ChangeRecord);
+  std::vector<std::string> taxes;
+  for (const auto& l : all<APDetBRecord>("APDetB")) taxes.push_back(l.TaxAmount.value().toString());
+  EXPECT_EQ(taxes, (std::vector<std::string>{"10.00", "10.00", "10.00"}));
+  EXPECT_EQ(storedInvoice(5).NonDiscountable.value(), dec("30"));
+}
+
 TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
   const Stored before = stored();
   struct Edit {
