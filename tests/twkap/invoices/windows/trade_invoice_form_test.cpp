@@ -109,6 +109,23 @@ TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
   EXPECT_EQ(tax, dec("10"));
 }
 
+// Outside GST mode the tax button computes the vendor's sales tax and spreads it over the taxable
+// lines, as a tax typed is.
+TEST_F(TradeForm, TheTaxButtonSpreadsTheVendorsSalesTax) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.DefaultTax = 10; });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.press("?CALCTAX");
+    EXPECT_EQ(f.text("?APIB:Tax"), "30.00");
+    f.key("", ui::F10Key);
+  });
+  openOn(5, ui::ChangeRecord);
+  std::vector<std::string> taxes;
+  for (const auto& l : all<APDetBRecord>("APDetB")) taxes.push_back(l.TaxAmount.value().toString());
+  EXPECT_EQ(taxes, (std::vector<std::string>{"10.00", "10.00", "10.00"}));
+  EXPECT_EQ(storedInvoice(5).NonDiscountable.value(), dec("30"));
+}
+
 TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
   const Stored before = stored();
   struct Edit {
@@ -1679,6 +1696,41 @@ TEST_F(TradeForm, TheVendorsStateFillsOnlyABlankPSTProvince) {
     });
     openOn(5, ui::ChangeRecord);
     EXPECT_EQ(storedInvoice(5).PSTProvince.str(), c.kept);
+  }
+  twk_test::setCompanyModes(false);
+}
+
+// A PST province typed: one on file shows its percent; one not on file is told and the percent
+// stays that of the province before; cleared, no percent shows and nothing is told.
+TEST_F(TradeForm, APSTProvinceTypedShowsItsPercent) {
+  canadianCompanyWithVendorInBC();
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
+                       [](APInvBRecord& i) { i.PSTProvince = "BC"; });
+  const struct {
+    const char* typed;
+    bool told;            // "... is not a province code."
+    const char* percent;  // shown beside the province
+  } cases[] = {
+      {"ON", false, "  8.000%"},
+      {"XX", true, "  7.000%"},
+      {"", false, ""},
+  };
+  twk_test::setCompanyModes(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?PSTPROVINCEPERCENT"), "  7.000%");
+      const size_t before = drv.shown().size();
+      if (c.told) drv.answer(1);
+      f.type("?APIB:PSTProvince", c.typed);
+      const auto shown = drv.shown();
+      bool told = false;
+      for (size_t k = before; k < shown.size(); ++k) told = told || shown[k].find("is not a province code") != std::string::npos;
+      EXPECT_EQ(told, c.told);
+      EXPECT_EQ(f.text("?PSTPROVINCEPERCENT"), c.percent);
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
   }
   twk_test::setCompanyModes(false);
 }

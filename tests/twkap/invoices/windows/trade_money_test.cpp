@@ -99,6 +99,7 @@ TEST_F(TradeMoney, TheVendorsDiscountFollowsTheLinesSaved) {
   EXPECT_EQ(saved.DiscountExpires, today + 10);
   // the line changed to 1,760.00: the discount is 35.20, not the 2.00 it had
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?APIB:Discount:2")) << "an invoice with a discount opens showing it";
     f.select("?LineList", 1);
     drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
       s.type("?APDB:Amount", "1760.00");
