@@ -884,6 +884,15 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
   EXPECT_EQ(std::vector<std::string>(invoice.begin() + 4, invoice.begin() + 9),
             (std::vector<std::string>{ss::exported(paid[0].gross), ss::exported(paid[0].withheld), ss::exported(paid[0].remaining),
                                       ss::exported(paid[0].backcharged), ss::exported(paid[0].net)}));
+  // the code's billed row: each figure from its own column of the invoice's (what was held back, and
+  // what of it remains once its retention was paid)
+  ASSERT_NE(paid[0].withheld, paid[0].remaining);
+  const auto billed = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return columns(l)[3] == "Billed:"; });
+  ASSERT_NE(billed, lines.end());
+  const auto row = columns(*billed);
+  EXPECT_EQ(std::vector<std::string>(row.begin() + 4, row.begin() + 9),
+            (std::vector<std::string>{ss::exported(paid[0].gross), ss::exported(paid[0].withheld), ss::exported(paid[0].remaining),
+                                      ss::exported(paid[0].backcharged), ss::exported(paid[0].net)}));
   // each cost code's original contract, as its budget line holds it (200S changed by its order)
   std::vector<std::string> original;
   for (const auto& l : lines)
