@@ -980,6 +980,8 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   bool nothing = false;
   for (const auto& s : driver.shown()) nothing |= s.rfind("message|Nothing to Print...|", 0) == 0;
   EXPECT_TRUE(nothing);
+  // the format is on file: the message gives the reason there is nothing, not a missing format
+  for (const auto& s : driver.shown()) EXPECT_EQ(s.find("is no longer on file"), std::string::npos) << s;
 }
 
 // A job projected to lose money (its latest estimate above its contract) accrues with a profit rate
