@@ -909,6 +909,13 @@ TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
     EXPECT_TRUE(showed(d, "Figure Mismatch"));
     EXPECT_TRUE(said(d, "Please make sure the total of all the boxes is equal|to the amount at the top of the window."));
     p.type("?APH:Box3", "500.00");
+    // the two state lines: tax withheld, the state and its payer's number, the state income
+    p.type("?APH:Box16a", "75.00");
+    p.type("?APH:Box17a", "CA/123-4567");
+    p.type("?APH:Box18a", "2000.00");
+    p.type("?APH:Box16b", "5.00");
+    p.type("?APH:Box17b", "NV/88");
+    p.type("?APH:Box18b", "500.00");
     p.press("?OK");
   });
   GlobalRequest = ui::ChangeRecord;
@@ -921,6 +928,12 @@ TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
       EXPECT_EQ(h.Box1.value(), rt::Decimal(2000));
       EXPECT_EQ(h.Box3.value(), rt::Decimal(500));
       EXPECT_TRUE(h.Box10.isZero());
+      EXPECT_EQ(h.Box16a.value(), rt::Decimal(75));
+      EXPECT_EQ(rt::clip(h.Box17a.str()), "CA/123-4567");
+      EXPECT_EQ(h.Box18a.value(), rt::Decimal(2000));
+      EXPECT_EQ(h.Box16b.value(), rt::Decimal(5));
+      EXPECT_EQ(rt::clip(h.Box17b.str()), "NV/88");
+      EXPECT_EQ(h.Box18b.value(), rt::Decimal(500));
     }
 }
 

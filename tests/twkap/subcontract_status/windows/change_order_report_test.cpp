@@ -129,6 +129,16 @@ TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
                   ss::exportLine({"Totals for this Subcontractor", "", "", "", "", "", "", "", "", "Balance"})});
   EXPECT_FALSE(has(lines, "Differential")) << "the detail exports no differential";
   EXPECT_FALSE(has(lines, "Electrical")) << "vendor 2's contract lies within the tolerance";
+
+  // by job, the summary: J2 (46,000.00 let, part of it billed) lies within and is left out, J5
+  // prints; the summary exports the differential it prints
+  f.NameTo = "J";
+  f.ReportFormat = "S";
+  const std::string byJob = print(f, "byjob.pdf");
+  EXPECT_NE(byJob.find("Canopy steel"), std::string::npos) << byJob;
+  for (const char* gone : {"Steel erection", "Electrical", "Harbor Library"}) EXPECT_EQ(byJob.find(gone), std::string::npos) << gone << "\n" << byJob;
+  EXPECT_NE(byJob.find("Billed Balance Differential:"), std::string::npos) << byJob;
+  EXPECT_TRUE(has(ss::LastExportLines(), "Billed Balance Differential:"));
 }
 
 // The materials contents print their own title; the export's title line stays the subcontractor's.
@@ -141,6 +151,28 @@ TEST_F(ChangeOrderReports, TheMaterialsExportKeepsTheSubcontractorTitle) {
   const auto lines = ss::LastExportLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Detailed Subcontractor Status Report"), lines.end());
   EXPECT_FALSE(has(lines, "Material Code"));
+  // each billed and paid row prints its net amount and its balance, the other columns left out
+  const auto words = twk_test::pdfWords((dir_ / "materials.pdf").string());
+  int labels = 0;
+  for (const auto& label : words) {
+    if (label.text != "Billed:" && label.text != "Paid:") continue;
+    ++labels;
+    std::vector<std::string> right;
+    for (const auto& w : words)
+      if (w.page == label.page && std::min(w.y1, label.y1) - std::max(w.y0, label.y0) > 2 && w.x0 > label.x1) right.push_back(w.text);
+    EXPECT_EQ(right.size(), 2u) << label.text << " " << ::testing::PrintToString(right);
+  }
+  EXPECT_GT(labels, 0) << text;
+  EXPECT_NE(text.find("Job Totals"), std::string::npos) << text;
+  EXPECT_NE(text.find("Report Totals"), std::string::npos) << text;
+  // by subcontractor the page names a vendor's totals; the export keeps the subcontractor's caption
+  f.NameTo = "S";
+  const std::string bySub = print(f, "materials-by-vendor.pdf");
+  EXPECT_NE(bySub.find("Totals for this Vendor"), std::string::npos) << bySub;
+  EXPECT_EQ(bySub.find("Totals for this Subcontractor"), std::string::npos) << bySub;
+  const auto subLines = ss::LastExportLines();
+  EXPECT_TRUE(has(subLines, "Totals for this Subcontractor"));
+  EXPECT_FALSE(has(subLines, "Totals for this Vendor"));
 }
 
 // The summary prints one line for a cost code (by job: the code and description, the subcontractor,
@@ -158,9 +190,10 @@ TEST_F(ChangeOrderReports, TheSummaryPrintsAndExportsOneLineForACostCode) {
     const char* pagination;
     std::string line;
     std::vector<std::string> words;   // on the cost code's printed line, left to right
+    const char* totals;               // the caption of the job's or the subcontractor's totals
   } cases[] = {
-      {"J", ss::exportLine({"500S  Canopy steel", "", "", "Vendor 1 (1)", "", "", "555-0101"}), {"Canopy", "Vendor", "555-0101"}},
-      {"S", ss::exportLine({"J5  Civic Center Canopy", "", "", "500S"}), {"Civic", "Canopy", "500S"}},
+      {"J", ss::exportLine({"500S  Canopy steel", "", "", "Vendor 1 (1)", "", "", "555-0101"}), {"Canopy", "Vendor", "555-0101"}, "Job Totals"},
+      {"S", ss::exportLine({"J5  Civic Center Canopy", "", "", "500S"}), {"Civic", "Canopy", "500S"}, "Totals for this Subcontractor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pagination);
@@ -170,9 +203,13 @@ TEST_F(ChangeOrderReports, TheSummaryPrintsAndExportsOneLineForACostCode) {
     const std::string pdf = (dir_ / (std::string("summary-") + c.pagination + ".pdf")).string();
     const std::string text = printedReport(f, pdf);
     const auto lines = ss::LastExportLines();
+    // the totals: their caption alone, the contract beside the billed and paid rows, the pending
+    // change orders
     inOrder(lines, {"Subcontractor Status Summary", c.line, ss::exportLine({"Original Contract:", "50,000.00"}),
+                    ss::exportLine({"Pending COs:", "1,200.00"}), c.totals, ss::exportLine({"Pending COs:", "1,200.00"}), "Report Totals",
                     ss::exportLine({"Pending COs:", "1,200.00"})});
     EXPECT_FALSE(has(lines, "Orig. Contract:"));
+    EXPECT_FALSE(has(lines, "Detailed")) << "no title of the detail";
     EXPECT_FALSE(has(lines, "Fed ID:")) << "no vendor block";
     EXPECT_EQ(std::find(lines.begin(), lines.end(), std::string(200, '-')), lines.end()) << "no rule before the totals";
     // on the page: the contract once for the cost code, once for the job or the subcontractor, once
@@ -196,6 +233,12 @@ TEST_F(ChangeOrderReports, TheSummaryPrintsAndExportsOneLineForACostCode) {
     };
     EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const twk_test::PdfWord& p) { return p.text == c.words[0] && chain(p); }))
         << "the cost code's line\n" << text;
+    // the totals' original contract stands on the line of their billed row
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const twk_test::PdfWord& b) {
+      return b.text == "Billed:" && std::any_of(words.begin(), words.end(), [&](const twk_test::PdfWord& o) {
+               return o.text == "Original" && o.page == b.page && std::min(o.y1, b.y1) - std::max(o.y0, b.y0) > 2;
+             });
+    })) << text;
     EXPECT_TRUE(twk_test::overprintedWords(words).empty());
   }
 }

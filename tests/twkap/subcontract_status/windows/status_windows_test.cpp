@@ -778,14 +778,19 @@ TEST_F(StatusReports, TheDetailPrintsNoBudgetLineOfAnotherType) {
 // 'T' and any other code the totals.
 TEST_F(StatusReports, EachReportFormatCodeRunsItsReport) {
   billAll();
-  struct Case { const char* code; const char* title; };
-  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report"}, Case{"A", "Detailed Subcontractor Status Report"},
-                        Case{"S", "Subcontractor Status Summary"}, Case{"T", "Subcontractor Status Totals"},
-                        Case{"", "Subcontractor Status Totals"}}) {
+  // `jobLine`: the job's number and name stand in the export's columns 6 and 7 (the detail's heading,
+  // the totals' line over the job's totals; the summary has neither)
+  struct Case { const char* code; const char* title; bool jobLine; };
+  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report", true}, Case{"A", "Detailed Subcontractor Status Report", true},
+                        Case{"S", "Subcontractor Status Summary", false}, Case{"T", "Subcontractor Status Totals", true},
+                        Case{"", "Subcontractor Status Totals", true}}) {
     APLimitsRecord f = format();
     f.ReportFormat = c.code;
     const std::string text = print(f, (std::string("code-") + c.code + ".pdf").c_str());
     EXPECT_NE(text.find(c.title), std::string::npos) << "code '" << c.code << "': " << text.substr(0, 300);
+    const auto lines = ss::LastExportLines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), ss::exportLine({"", "", "", "", "", "J2", "Harbor Library"})) != lines.end(), c.jobLine)
+        << "code '" << c.code << "'";
   }
 }
 
@@ -879,6 +884,15 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
   EXPECT_EQ(std::vector<std::string>(invoice.begin() + 4, invoice.begin() + 9),
             (std::vector<std::string>{ss::exported(paid[0].gross), ss::exported(paid[0].withheld), ss::exported(paid[0].remaining),
                                       ss::exported(paid[0].backcharged), ss::exported(paid[0].net)}));
+  // the code's billed row: each figure from its own column of the invoice's (what was held back, and
+  // what of it remains once its retention was paid)
+  ASSERT_NE(paid[0].withheld, paid[0].remaining);
+  const auto billed = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return columns(l)[3] == "Billed:"; });
+  ASSERT_NE(billed, lines.end());
+  const auto row = columns(*billed);
+  EXPECT_EQ(std::vector<std::string>(row.begin() + 4, row.begin() + 9),
+            (std::vector<std::string>{ss::exported(paid[0].gross), ss::exported(paid[0].withheld), ss::exported(paid[0].remaining),
+                                      ss::exported(paid[0].backcharged), ss::exported(paid[0].net)}));
   // each cost code's original contract, as its budget line holds it (200S changed by its order)
   std::vector<std::string> original;
   for (const auto& l : lines)
@@ -919,6 +933,22 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   const auto lines = ss::LastExportLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), ss::exportLine({"", "", "", "", "", "Revised Contract Price:", "", "60,000.00"})),
             lines.end());
+  {
+    // the accrual's captions in their order, the profit rate once, after the projected profit
+    std::vector<std::string> captions;
+    for (const auto& l : lines) {
+      std::vector<std::string> cols;
+      std::stringstream in(l);
+      for (std::string c; std::getline(in, c, '\t');) cols.push_back(c);
+      if (cols.size() == 8 && cols[0].empty() && cols[4].empty() && !cols[5].empty()) captions.push_back(cols[5]);
+    }
+    ASSERT_EQ(captions.size(), 8u) << ::testing::PrintToString(captions);
+    EXPECT_EQ(captions[6].rfind("(Subtract) Billed Margin (", 0), 0u) << captions[6];
+    captions[6] = "(Subtract) Billed Margin";
+    EXPECT_EQ(captions, (std::vector<std::string>{"Revised Contract Price:", "(Subtract) Latest Cost Estimate:", "Projected Profit:",
+                                                  "Profit Rate:", "Billed to Date:", "(Subtract) Cost to Date:", "(Subtract) Billed Margin",
+                                                  "Balance To Accrue:"}));
+  }
 
   APLimitsRecord totals = format();
   totals.ReportFormat = "T";
@@ -926,6 +956,14 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   const std::string t = print(totals, "totals.pdf");
   for (const char* want : {"Subcontractor Status Totals", "Totals for this Subcontractor", "Vendor 3", "Report Totals"})
     EXPECT_NE(t.find(want), std::string::npos) << want << "\n" << t;
+
+  // the summary of a format that asks for the accrual prints none: the accrual is the detail's
+  APLimitsRecord summary = format();
+  summary.Overpayments = 1;
+  summary.ReportFormat = "S";
+  const std::string s = print(summary, "summary-accrual.pdf");
+  EXPECT_NE(s.find("Subcontractor Status Summary"), std::string::npos) << s;
+  for (const char* gone : {"Subcontractor Accrual Calculation", "Balance To Accrue:"}) EXPECT_EQ(s.find(gone), std::string::npos) << gone << "\n" << s;
 
   // materials: nothing of type M here, so nothing to print, and the report says so
   APLimitsRecord materials = format();
@@ -942,6 +980,8 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   bool nothing = false;
   for (const auto& s : driver.shown()) nothing |= s.rfind("message|Nothing to Print...|", 0) == 0;
   EXPECT_TRUE(nothing);
+  // the format is on file: the message gives the reason there is nothing, not a missing format
+  for (const auto& s : driver.shown()) EXPECT_EQ(s.find("is no longer on file"), std::string::npos) << s;
 }
 
 // A job projected to lose money (its latest estimate above its contract) accrues with a profit rate
