@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -277,6 +278,100 @@ TEST_F(SavedFormatKit, AFavouriteOpensItsListOnItsOneFormat) {
     });
     twkap::BrowseFavoriteReports();
     EXPECT_EQ(GlobalReportLimit, 0);
+  }
+}
+
+// The owners a format's form offers: every user on file once, and after them the format's own owner
+// when he is no longer a user on file; chosen away and back, OK keeps the owner.
+TEST_F(SavedFormatKit, TheOwnersOfferedAreTheUsersOnFileAndAnOwnerNoLongerOnFile) {
+  const std::vector<std::string> users = twkap::userIds();
+  ASSERT_NE(std::find(users.begin(), users.end(), "ANN"), users.end()) << "ANN is a user on file";
+  ASSERT_EQ(std::find(users.begin(), users.end(), "ZED"), users.end()) << "ZED is no user on file";
+  struct Case {
+    const char* owner;
+    const char* other;
+    std::vector<std::string> offered;
+  };
+  std::vector<std::string> withZed = users;
+  withZed.push_back("ZED");
+  const Case cases[] = {{"ZED", "ANN", withZed}, {"ANN", "ZED", users}};
+  for (const Family& fam : families()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(fam.name) + " " + c.owner);
+      const std::string title = std::string(c.owner) + "'s " + fam.name;
+      fam.format(title, c.owner, 0);
+      const std::string owner = std::string("?") +
+                                (std::string(fam.name) == "PO listing" ? "POL" : std::string(fam.name) == "check register" ? "GLL" : "APL") +
+                                ":UserID";
+      drv.onOpen(fam.listTitle, [&](ui::Screen& s) {
+        s.select("?Browse:1", rowOf(s, title));
+        drv.onOpen(fam.formTitle, [&](ui::Screen& f) {
+          EXPECT_EQ(f.control(owner).items(), c.offered);
+          if (std::find(c.offered.begin(), c.offered.end(), c.other) != c.offered.end()) f.choose(owner, c.other);
+          f.choose(owner, c.owner);
+          f.press("?OK");
+        });
+        s.press("?Change");
+        EXPECT_EQ(rt::clip(s.cell("?Browse:1", rowOf(s, title), 2)), c.owner);
+        s.press("?Close");
+      });
+      fam.list();
+    }
+  }
+}
+
+// A favourite of a report that no list of the program keeps is not opened: Open says so.
+TEST_F(SavedFormatKit, AFavouriteOfAReportNoListKeepsIsNotOpened) {
+  const sf::Family retired{"APLimits", "Retired Listing", "A/P Retired Listing"};
+  std::string error;
+  ASSERT_EQ(sf::addFavourite(retired, 77, "Old favourite", error), sf::Favourite::Added) << error;
+  drv.onOpen("Favorite Reports", [&](ui::Screen& s) {
+    const auto rows = s.rows("?Browse:1");
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].size() > 1 && rows[i][1] == "Old favourite") s.select("?Browse:1", int(i) + 1);
+    drv.answer(1);
+    s.press("?Open");
+    ASSERT_FALSE(drv.shown().empty());
+    EXPECT_EQ(drv.shown().back(), "message|Favorite Reports|No report of this program prints \"A/P Retired Listing\" formats.");
+    s.press("?Close");
+  });
+  twkap::BrowseFavoriteReports();
+}
+// Delete asks first: No keeps the format, highlighted as it was; Yes deletes it and nothing else.
+TEST_F(SavedFormatKit, DeleteAsksFirstAndNoKeepsTheFormat) {
+  for (const Family& fam : families()) {
+    SCOPED_TRACE(fam.name);
+    const std::string doomed = std::string("Doomed ") + fam.name, kept = std::string("Alpha ") + fam.name;
+    fam.format(kept, "ANN", 0);
+    fam.format(doomed, "ANN", 0);
+    drv.onOpen(fam.listTitle, [&](ui::Screen& s) {
+      struct Step {
+        const char* answer;
+        bool listed;
+      };
+      for (const Step& step : {Step{"&No", true}, Step{"&Yes", false}}) {
+        SCOPED_TRACE(step.answer);
+        s.select("?Browse:1", rowOf(s, doomed));
+        const size_t before = drv.shown().size();
+        drv.answer(std::string(step.answer));
+        drv.onNext([](ui::Screen&) {});   // the form opened to delete asks, then closes itself
+        s.press("?Delete");
+        ASSERT_EQ(drv.shown().size(), before + 1);
+        EXPECT_NE(drv.shown().back().find("Are you sure you want to delete the highlighted record?"), std::string::npos);
+        bool listed = false, other = false;
+        for (const auto& r : s.rows("?Browse:1")) {
+          listed |= !r.empty() && r[0] == doomed;
+          other |= !r.empty() && r[0] == kept;
+        }
+        EXPECT_EQ(listed, step.listed);
+        EXPECT_TRUE(other);
+        if (step.listed) {
+          EXPECT_EQ(highlighted(s), doomed);
+        }
+      }
+      s.press("?Close");
+    });
+    fam.list();
   }
 }
 
