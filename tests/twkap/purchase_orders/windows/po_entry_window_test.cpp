@@ -141,6 +141,62 @@ TEST_F(Entry, LinesMoveToTheTopAndBottomAndKeepThatOrder) {
   EXPECT_EQ(stored(), expected());
 }
 
+// Lines are added one after another while the user asks for more, the one added highlighted; a
+// change opens its one line; an invoiced line is not deleted; with no line, Change, Delete and the
+// moves do nothing.
+TEST_F(Entry, LinesAreAddedInTurnAndChangedOrDeletedByTheLineHighlighted) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10), jobLine("1001", "010100L", "2", 10)});
+  invoice(id, 0, "1");
+  po_ui::MOD().Reinsert = 1;
+  changePO(id, [&](ui::Screen& f) {
+    ASSERT_EQ(f.rows("?Lines").size(), 2u);
+    ASSERT_NE(f.cell("?Lines", 1, 3).find("1.0000"), std::string::npos) << "the invoiced line first";
+    for (const char* text : {"Lumber", "Nails"}) {
+      drv.onOpen("Adding Purchase Order Detail", [&, text](ui::Screen& l) {
+        l.choose("?Type", "G/L Account");
+        l.type("?POD:Account", "5000");
+        l.type("?POD:Description", text);
+        l.type("?UnitPrice", "12");
+        l.press("?OK");
+      });
+    }
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) { l.press("?Cancel"); });
+    f.press("?Insert");   // one line after another until the user cancels
+    ASSERT_EQ(f.rows("?Lines").size(), 4u);
+    EXPECT_EQ(f.cell("?Lines", 4, 2), "Nails");
+    EXPECT_EQ(f.browse("?Lines").selected(), 4) << "the line added last is highlighted";
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?POD:Description", "Spikes");
+      l.press("?OK");
+    });
+    f.select("?Lines", 3).press("?Change");   // a change opens its own line, once
+    EXPECT_EQ(f.cell("?Lines", 3, 2), "Spikes");
+    EXPECT_EQ(f.browse("?Lines").selected(), 3);
+    drv.answer("&Yes");   // "Confirm Delete"
+    drv.answer(1);        // "Line Invoiced"
+    f.select("?Lines", 1).press("?Delete");
+    EXPECT_TRUE(showed("Line Invoiced"));
+    EXPECT_EQ(f.rows("?Lines").size(), 4u) << "the invoiced line stays";
+    drv.answer("&Yes");   // "Confirm Delete"
+    f.select("?Lines", 2).press("?Delete");
+    EXPECT_EQ(f.rows("?Lines").size(), 3u);
+    drv.answer("&No");   // "Assign Default Job ID?"
+    f.press("?OK");
+  });
+  std::vector<std::string> kept;
+  for (const auto& l : po::linesOf(id)) kept.push_back(rt::clip(l.Description.str()) + " " + Decimal(l.QtyOrdered).normalized().toPlainString());
+  EXPECT_EQ(kept, (std::vector<std::string>{" 1", "Spikes 1", "Nails 1"}));
+  EXPECT_EQ(stored(), expected());
+  insertPO([&](ui::Screen& f) {
+    const std::size_t windows = drv.opened().size(), said = drv.shown().size();
+    for (const char* b : {"?Change", "?Delete", "?MoveUp", "?MoveDown", "?MoveTop", "?MoveBottom"}) f.press(b);
+    EXPECT_EQ(drv.opened().size(), windows) << "no line to change";
+    EXPECT_EQ(drv.shown().size(), said) << "no line to delete";
+    EXPECT_TRUE(f.rows("?Lines").empty());
+    f.press("?Cancel");
+  });
+}
+
 TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
   JCHeaderRecord j;
   j.JobID = "1003";
