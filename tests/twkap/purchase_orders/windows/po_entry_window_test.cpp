@@ -788,17 +788,44 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
     EXPECT_EQ(f.cell("?Notes", 2, 1), "*");
     f.press("?UntagAll");
     EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    // a click on a note's box tags it; a click beside the box only highlights the note
+    f.click("?Notes", 60, 4);
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "");
+    f.click("?Notes", 3, 4);
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
+    EXPECT_EQ(f.cell("?Notes", 2, 1), "");
     drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
       n.type("?Heading", "Phone");
       n.press("?OK");
     });
     f.select("?Notes", 1).press("?ChangeNote");
+    // Delete asks first: No keeps the note, Yes deletes the one highlighted
+    ASSERT_EQ(f.cell("?Notes", 2, 3), "Gate");
+    drv.answer("&No");
+    f.select("?Notes", 2).press("?DeleteNote");
+    EXPECT_EQ(f.rows("?Notes").size(), 2u);
+    drv.answer("&Yes");
+    f.select("?Notes", 2).press("?DeleteNote");
+    ASSERT_EQ(f.rows("?Notes").size(), 1u);
+    EXPECT_EQ(f.cell("?Notes", 1, 3), "Phone");
     f.press("?Cancel");
   });
+  EXPECT_EQ(count("Confirm Delete"), 2);
   const auto notes = po::notesOf(id);
-  ASSERT_EQ(notes.size(), 2u);
+  ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].Heading.str(), "Phone");
   EXPECT_EQ(TagQue2.records(), 0u) << "the tags go when the form closes";
+  // a new PO takes notes once it is saved: nothing to add, print or tag before
+  insertPO([&](ui::Screen& f) {
+    f.choose("?Sheet", 4);
+    EXPECT_TRUE(f.disabled("?AddNote"));
+    const std::size_t windows = drv.opened().size();
+    f.press("?PrintNotes");
+    f.press("?TagNote");
+    EXPECT_EQ(drv.opened().size(), windows);
+    EXPECT_EQ(TagQue2.records(), 0u);
+    f.press("?Cancel");
+  });
 }
 
 }  // namespace
