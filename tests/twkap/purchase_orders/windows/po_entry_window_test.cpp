@@ -762,6 +762,8 @@ namespace {
 
 TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  const std::string sent = (std::filesystem::path(DataPath.str()) / "po-notes-sent.pdf").string();
+  std::string sentHeader;
   ASSERT_TRUE(po::addPONote(id, "Call", "Call before delivery"));
   note("APVendor", std::to_string(id).c_str(), "", 0, "Vendor's");   // another owner's note under the same number
   changePO(id, [&](ui::Screen& f) {
@@ -799,6 +801,17 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
       n.press("?OK");
     });
     f.select("?Notes", 1).press("?ChangeNote");
+    drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
+      n.type("?Heading", "Fax");
+      n.press("?Cancel");
+    });
+    f.select("?Notes", 1).press("?ChangeNote");   // cancelled: the note as it was
+    EXPECT_EQ(f.cell("?Notes", 1, 3), "Phone");
+    // the notes sent on: headed by the PO and its vendor
+    const std::string po = f.text("?POM:PONumber");
+    drv.answer("P&DF File").answerFile(sent);
+    f.press("?SendTo");
+    sentHeader = "Notes for PO " + po + " to Vendor (7) Acme Supply";
     // Delete asks first: No keeps the note, Yes deletes the one highlighted
     ASSERT_EQ(f.cell("?Notes", 2, 3), "Gate");
     drv.answer("&No");
@@ -815,14 +828,30 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].Heading.str(), "Phone");
   EXPECT_EQ(TagQue2.records(), 0u) << "the tags go when the form closes";
+  EXPECT_TRUE(std::filesystem::exists(sent)) << "the notes sent to a PDF file";
+  if (const std::string text = twk_test::pdfText(sent); !text.empty()) {
+    EXPECT_NE(text.find(sentHeader), std::string::npos) << text;
+    EXPECT_NE(text.find("North gate"), std::string::npos) << text;
+  }
+  // a stored PO without notes: nothing to change or delete
+  changePO(newPO({jobLine("1001", "010100L", "1", 10)}), [&](ui::Screen& f) {
+    f.choose("?Sheet", 4);
+    const std::size_t windows = drv.opened().size(), said = drv.shown().size();
+    f.press("?ChangeNote");
+    f.press("?DeleteNote");
+    EXPECT_EQ(drv.opened().size(), windows);
+    EXPECT_EQ(drv.shown().size(), said);
+    f.press("?Cancel");
+  });
   // a new PO takes notes once it is saved: nothing to add, print or tag before
   insertPO([&](ui::Screen& f) {
     f.choose("?Sheet", 4);
     EXPECT_TRUE(f.disabled("?AddNote"));
-    const std::size_t windows = drv.opened().size();
+    const std::size_t windows = drv.opened().size(), said = drv.shown().size();
     f.press("?PrintNotes");
     f.press("?TagNote");
     EXPECT_EQ(drv.opened().size(), windows);
+    EXPECT_EQ(drv.shown().size(), said);
     EXPECT_EQ(TagQue2.records(), 0u);
     f.press("?Cancel");
   });
