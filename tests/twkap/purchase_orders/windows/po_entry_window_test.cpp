@@ -141,6 +141,62 @@ TEST_F(Entry, LinesMoveToTheTopAndBottomAndKeepThatOrder) {
   EXPECT_EQ(stored(), expected());
 }
 
+// Lines are added one after another while the user asks for more, the one added highlighted; a
+// change opens its one line; an invoiced line is not deleted; with no line, Change, Delete and the
+// moves do nothing.
+TEST_F(Entry, LinesAreAddedInTurnAndChangedOrDeletedByTheLineHighlighted) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10), jobLine("1001", "010100L", "2", 10)});
+  invoice(id, 0, "1");
+  po_ui::MOD().Reinsert = 1;
+  changePO(id, [&](ui::Screen& f) {
+    ASSERT_EQ(f.rows("?Lines").size(), 2u);
+    ASSERT_NE(f.cell("?Lines", 1, 3).find("1.0000"), std::string::npos) << "the invoiced line first";
+    for (const char* text : {"Lumber", "Nails"}) {
+      drv.onOpen("Adding Purchase Order Detail", [&, text](ui::Screen& l) {
+        l.choose("?Type", "G/L Account");
+        l.type("?POD:Account", "5000");
+        l.type("?POD:Description", text);
+        l.type("?UnitPrice", "12");
+        l.press("?OK");
+      });
+    }
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) { l.press("?Cancel"); });
+    f.press("?Insert");   // one line after another until the user cancels
+    ASSERT_EQ(f.rows("?Lines").size(), 4u);
+    EXPECT_EQ(f.cell("?Lines", 4, 2), "Nails");
+    EXPECT_EQ(f.browse("?Lines").selected(), 4) << "the line added last is highlighted";
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?POD:Description", "Spikes");
+      l.press("?OK");
+    });
+    f.select("?Lines", 3).press("?Change");   // a change opens its own line, once
+    EXPECT_EQ(f.cell("?Lines", 3, 2), "Spikes");
+    EXPECT_EQ(f.browse("?Lines").selected(), 3);
+    drv.answer("&Yes");   // "Confirm Delete"
+    drv.answer(1);        // "Line Invoiced"
+    f.select("?Lines", 1).press("?Delete");
+    EXPECT_TRUE(showed("Line Invoiced"));
+    EXPECT_EQ(f.rows("?Lines").size(), 4u) << "the invoiced line stays";
+    drv.answer("&Yes");   // "Confirm Delete"
+    f.select("?Lines", 2).press("?Delete");
+    EXPECT_EQ(f.rows("?Lines").size(), 3u);
+    drv.answer("&No");   // "Assign Default Job ID?"
+    f.press("?OK");
+  });
+  std::vector<std::string> kept;
+  for (const auto& l : po::linesOf(id)) kept.push_back(rt::clip(l.Description.str()) + " " + Decimal(l.QtyOrdered).normalized().toPlainString());
+  EXPECT_EQ(kept, (std::vector<std::string>{" 1", "Spikes 1", "Nails 1"}));
+  EXPECT_EQ(stored(), expected());
+  insertPO([&](ui::Screen& f) {
+    const std::size_t windows = drv.opened().size(), said = drv.shown().size();
+    for (const char* b : {"?Change", "?Delete", "?MoveUp", "?MoveDown", "?MoveTop", "?MoveBottom"}) f.press(b);
+    EXPECT_EQ(drv.opened().size(), windows) << "no line to change";
+    EXPECT_EQ(drv.shown().size(), said) << "no line to delete";
+    EXPECT_TRUE(f.rows("?Lines").empty());
+    f.press("?Cancel");
+  });
+}
+
 TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
   JCHeaderRecord j;
   j.JobID = "1003";
@@ -706,6 +762,8 @@ namespace {
 
 TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  const std::string sent = (std::filesystem::path(DataPath.str()) / "po-notes-sent.pdf").string();
+  std::string sentHeader;
   ASSERT_TRUE(po::addPONote(id, "Call", "Call before delivery"));
   note("APVendor", std::to_string(id).c_str(), "", 0, "Vendor's");   // another owner's note under the same number
   changePO(id, [&](ui::Screen& f) {
@@ -732,17 +790,71 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
     EXPECT_EQ(f.cell("?Notes", 2, 1), "*");
     f.press("?UntagAll");
     EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    // a click on a note's box tags it; a click beside the box only highlights the note
+    f.click("?Notes", 60, 4);
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "");
+    f.click("?Notes", 3, 4);
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
+    EXPECT_EQ(f.cell("?Notes", 2, 1), "");
     drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
       n.type("?Heading", "Phone");
       n.press("?OK");
     });
     f.select("?Notes", 1).press("?ChangeNote");
+    drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
+      n.type("?Heading", "Fax");
+      n.press("?Cancel");
+    });
+    f.select("?Notes", 1).press("?ChangeNote");   // cancelled: the note as it was
+    EXPECT_EQ(f.cell("?Notes", 1, 3), "Phone");
+    // the notes sent on: headed by the PO and its vendor
+    const std::string po = f.text("?POM:PONumber");
+    drv.answer("P&DF File").answerFile(sent);
+    f.press("?SendTo");
+    sentHeader = "Notes for PO " + po + " to Vendor (7) Acme Supply";
+    // Delete asks first: No keeps the note, Yes deletes the one highlighted
+    ASSERT_EQ(f.cell("?Notes", 2, 3), "Gate");
+    drv.answer("&No");
+    f.select("?Notes", 2).press("?DeleteNote");
+    EXPECT_EQ(f.rows("?Notes").size(), 2u);
+    drv.answer("&Yes");
+    f.select("?Notes", 2).press("?DeleteNote");
+    ASSERT_EQ(f.rows("?Notes").size(), 1u);
+    EXPECT_EQ(f.cell("?Notes", 1, 3), "Phone");
     f.press("?Cancel");
   });
+  EXPECT_EQ(count("Confirm Delete"), 2);
   const auto notes = po::notesOf(id);
-  ASSERT_EQ(notes.size(), 2u);
+  ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].Heading.str(), "Phone");
   EXPECT_EQ(TagQue2.records(), 0u) << "the tags go when the form closes";
+  EXPECT_TRUE(std::filesystem::exists(sent)) << "the notes sent to a PDF file";
+  if (const std::string text = twk_test::pdfText(sent); !text.empty()) {
+    EXPECT_NE(text.find(sentHeader), std::string::npos) << text;
+    EXPECT_NE(text.find("North gate"), std::string::npos) << text;
+  }
+  // a stored PO without notes: nothing to change or delete
+  changePO(newPO({jobLine("1001", "010100L", "1", 10)}), [&](ui::Screen& f) {
+    f.choose("?Sheet", 4);
+    const std::size_t windows = drv.opened().size(), said = drv.shown().size();
+    f.press("?ChangeNote");
+    f.press("?DeleteNote");
+    EXPECT_EQ(drv.opened().size(), windows);
+    EXPECT_EQ(drv.shown().size(), said);
+    f.press("?Cancel");
+  });
+  // a new PO takes notes once it is saved: nothing to add, print or tag before
+  insertPO([&](ui::Screen& f) {
+    f.choose("?Sheet", 4);
+    EXPECT_TRUE(f.disabled("?AddNote"));
+    const std::size_t windows = drv.opened().size(), said = drv.shown().size();
+    f.press("?PrintNotes");
+    f.press("?TagNote");
+    EXPECT_EQ(drv.opened().size(), windows);
+    EXPECT_EQ(drv.shown().size(), said);
+    EXPECT_EQ(TagQue2.records(), 0u);
+    f.press("?Cancel");
+  });
 }
 
 }  // namespace
