@@ -46,6 +46,16 @@ class Windows1099 : public form1099_test::PayerCompany {
     ASSERT_TRUE(placeVendor(vendor, vendorId));
     ASSERT_EQ(f1099::saveHistoryForm(hist, vendor, true, "", "ANN"), "");
   }
+  // The vendor and its 2026 history read into the buffers the previews open on.
+  static bool readVendorYear(uint32_t vendorId) {
+    APV.clear();
+    APV.VendorID = vendorId;
+    APH.clear();
+    APH.VendorID = vendorId;
+    APH.Year = 2026;
+    return db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID) == db::Level::Benign &&
+           db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear) == db::Level::Benign;
+  }
   void SetUp() override {
     SetUpPayer();
     if (HasFatalFailure()) return;
@@ -483,13 +493,7 @@ TEST_F(Windows1099, The1096CarriesTheWithholdingOfItsFormsApartFromTheTotal) {
   };
   for (const Typed& t : typed) {
     SCOPED_TRACE(t.title);
-    APV.clear();
-    APV.VendorID = t.vendor;
-    ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    APH.clear();
-    APH.VendorID = t.vendor;
-    APH.Year = 2026;
-    ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+    ASSERT_TRUE(readVendorYear(t.vendor));
     ui::Driver d;
     d.onOpen(t.title, [&](ui::Screen& p) {
       if (t.vendor == 2) p.press("?ByHand");
@@ -886,11 +890,7 @@ TEST_F(Windows1099, TheChangeNoteFollowsTheCompanysOptionAndTheAnswer) {
 }
 
 TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
-  APV.VendorID = 2;
-  ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-  APH.VendorID = 2;
-  APH.Year = 2026;
-  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  ASSERT_TRUE(readVendorYear(2));
   ui::Driver d;
   d.onOpen("Previewing 1099-MISC", [&](ui::Screen& p) {
     for (const auto& problem : p.problems()) ADD_FAILURE() << "preview: " << problem;
@@ -942,11 +942,7 @@ TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
 // 2,000.00 and 500.00 in boxes 1 and 3 from an allocation by hand before its box went back to 10;
 // vendor 1, an interest payee, reports in box 9.
 TEST_F(Windows1099, TheChosenBoxAloneReportsTheYearsAmount) {
-  APV.VendorID = 2;
-  ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-  APH.VendorID = 2;
-  APH.Year = 2026;
-  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  ASSERT_TRUE(readVendorYear(2));
   ui::Driver hand;
   hand.onOpen("Previewing 1099-MISC", [&](ui::Screen& p) {
     p.press("?ByHand");
@@ -992,13 +988,7 @@ TEST_F(Windows1099, TheChosenBoxAloneReportsTheYearsAmount) {
   ASSERT_EQ(f1099::fetchOptions(options), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    APV.clear();
-    APV.VendorID = c.vendor;
-    ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    APH.clear();
-    APH.VendorID = c.vendor;
-    APH.Year = 2026;
-    ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+    ASSERT_TRUE(readVendorYear(c.vendor));
     ui::Driver d;
     d.onOpen(c.title, [&](ui::Screen& p) {
       EXPECT_EQ(p.text("?APH:Box" + std::to_string(c.box)), c.amount);
@@ -1143,11 +1133,7 @@ TEST_F(Windows1099, TheRecipientLinesStateLineAndOrderOfPrintedForms) {
 // Each preview is drawn with its form's captions: the heading, the numbers' and the city line's
 // captions, and the boxes of the paper form it does not fill; nothing is cut.
 TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
-  APV.VendorID = 2;
-  ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-  APH.VendorID = 2;
-  APH.Year = 2026;
-  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  ASSERT_TRUE(readVendorYear(2));
   struct Case {
     const char* title;
     void (*open)();
@@ -1225,13 +1211,7 @@ TEST_F(Windows1099, EachPreviewNamesThePayerAndItsOwnVendor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    APV.clear();
-    APV.VendorID = c.vendor;
-    ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    APH.clear();
-    APH.VendorID = c.vendor;
-    APH.Year = 2026;
-    ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+    ASSERT_TRUE(readVendorYear(c.vendor));
     ui::Driver d;
     d.onOpen(c.title, [&](ui::Screen& p) {
       EXPECT_EQ(p.text("?Payer"), "Quarry Road Builders|500 Main St||Sacramento, CA  95814|916-555-0100");
@@ -1259,11 +1239,7 @@ TEST_F(Windows1099, APreviewSavesOnlyWhatItsUserMayChange) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.ChangeVendors = 0; });
   const auto before = all<APHistRecord>("APHist");
-  APV.VendorID = 2;
-  ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-  APH.VendorID = 2;
-  APH.Year = 2026;
-  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  ASSERT_TRUE(readVendorYear(2));
   {
     ui::Driver d;
     d.onOpen("Previewing 1099-MISC", [&](ui::Screen& p) {

@@ -1548,15 +1548,7 @@ TEST_F(Entry, APOOnlyLookedAtTakesNoDefaultJobOrAgent) {
   put("JCHeader", j);
   note("JCHeader", "", "1003", 4, "Gate code");
   const uint32_t id = newPO({jobLine("1001", "010100L", "2", 10)});
-  {
-    db::Buffer<SystemsRecord> b("Systems");
-    db::Access<SystemsRecord> a(b);
-    a.Open();
-    a.SetFile();
-    ASSERT_EQ(a.TryNext(), db::Level::Benign);
-    b.CompanyName = "Harbour Builders Ltd";
-    a.Update();
-  }
+  setSystems([](SystemsRecord& s) { s.CompanyName = "Harbour Builders Ltd"; });
   po_ui::MOD().ViewOnly = 1;
   changePO(id, [&](ui::Screen& f) {
     const std::string rate = f.text("?TaxRate");
