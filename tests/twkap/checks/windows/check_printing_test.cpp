@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "pdf/document.h"
 #include "test_layout.h"
@@ -417,6 +418,18 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25000}});
   openingBalances();
+  // the folders of runs that could not store their checks, kept aside before this run (another
+  // test's, left for the next program to remove)
+  const std::filesystem::path kelvro =
+      (AppDataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(AppDataFolder.str())) / "Kelvro";
+  auto keptAside = [&] {
+    std::set<std::string> kept;
+    std::error_code ec;
+    for (const auto& d : std::filesystem::directory_iterator(kelvro, ec))
+      if (d.path().filename().string().rfind("Checks not stored", 0) == 0) kept.insert(d.path().string());
+    return kept;
+  };
+  const std::set<std::string> before = keptAside();
   bool found = false;
   for (const auto& p : twkap::exportedProcedures())
     if (p.group == "&Checks" && p.caption == "&Print Checks") found = true;
@@ -455,12 +468,8 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
   }
   EXPECT_EQ(stored, 2);
-  // Every check stored with its entry: no copy of the run's files is kept aside.
-  const std::filesystem::path kelvro =
-      (AppDataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(AppDataFolder.str())) / "Kelvro";
-  std::error_code ec;
-  for (const auto& d : std::filesystem::directory_iterator(kelvro, ec))
-    EXPECT_NE(d.path().filename().string().rfind("Checks not stored", 0), 0u) << d.path();
+  // Every check stored with its entry: no copy of this run's files is kept aside.
+  EXPECT_EQ(keptAside(), before);
   // The lock is released when the window closes.
   EXPECT_FALSE(PostingProtocol::lockHolder().has_value());
 }
