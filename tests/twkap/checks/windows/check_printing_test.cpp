@@ -762,12 +762,13 @@ TEST_F(Printing, ChecksAreNumberedInTheOrderOfSortBy) {
 }
 
 // The hand payments are listed by check number, and by vendor name or id once "Sort by" is chosen;
-// a number of digits only, a 0 and a 9 among them, is shown as a check's ("Ck #609").
+// a number of digits only, a 0 and a 9 among them, is shown as a check's ("Ck #609"), one with a
+// letter as it was typed.
 TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
   update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID <= 3; }, [](APVendorRecord& v) {
     v.VendorName = v.VendorID == 1 ? "Mill Hardware" : v.VendorID == 2 ? "Alder Paving" : "Zenith Supply";
   });
-  const std::pair<uint32_t, const char*> checks[] = {{1, "609"}, {2, "777"}, {3, "555"}};
+  const std::pair<uint32_t, const char*> checks[] = {{1, "609"}, {2, "777"}, {3, "555"}, {2, "D80"}};
   for (const auto& [vendor, number] : checks) paidByHandCheck(posted({.vendor = vendor}, {{10000}}), number);
   auto paidBy = [](ui::Screen& s) {
     std::vector<std::string> out;
@@ -775,11 +776,11 @@ TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
     return out;
   };
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #555", "Ck #609", "Ck #777"}));
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #555", "Ck #609", "Ck #777", "D80"}));
     s.choose("?LOC:VENDORSORT", 2);   // "Vendor ID"
-    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #609", "Ck #777", "Ck #555"}));
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #609", "Ck #777", "D80", "Ck #555"}));
     s.choose("?LOC:VENDORSORT", 1);   // "Vendor Name"
-    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #777", "Ck #609", "Ck #555"}));
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #777", "D80", "Ck #609", "Ck #555"}));
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
