@@ -785,11 +785,13 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
     EXPECT_NE(shownRows[0].cells[0].bg, shownRows[1].cells[0].bg) << "the stripes stay";
     f.press("?TagNote");   // the same note again: untagged
     EXPECT_EQ(f.cell("?Notes", 1, 1), "");
-    f.press("?TagAll");
+    f.select("?Notes", 2).press("?TagAll");
     EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
     EXPECT_EQ(f.cell("?Notes", 2, 1), "*");
+    EXPECT_EQ(f.browse("?Notes").selected(), 2) << "the note highlighted stays so";
     f.press("?UntagAll");
     EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    EXPECT_EQ(f.browse("?Notes").selected(), 2);
     // a click on a note's box tags it; a click beside the box only highlights the note
     f.click("?Notes", 60, 4);
     EXPECT_EQ(f.cell("?Notes", 1, 1), "");

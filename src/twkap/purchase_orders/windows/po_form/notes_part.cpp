@@ -145,7 +145,7 @@ class NotesPart : public POFormPart {
     const int at = note_->selected();
     noteSrc_.reset();
     note_->resetFromStart();
-    if (false && at > 0 && at <= int(notes_.size())) note_->selectRow(at);
+    if (at > 0 && at <= int(notes_.size())) note_->selectRow(at);
   }
   void changeNote() {
     if (viewOnly_ || !note_->fetchSelected()) return;
