@@ -170,12 +170,13 @@ class Company : public ::testing::Test, public twk_test::Records {
     CostCodeLen = 2;
     JobIDLen = 3;
   }
-  // An active job.
-  static void job(const char* id, const char* name) {
+  // A job, active unless told otherwise (a closed job as the job-cost module closes it).
+  static void job(const char* id, const char* name, bool active = true, bool closed = false) {
     JCHeaderRecord j;
     j.JobID = id;
     j.JobName = name;
-    j.Active = 1;
+    j.Active = active ? 1 : 0;
+    j.Closed = closed ? 1 : 0;
     put("JCHeader", j);
   }
   // A budget line of a job, keyed as the cost file keys it (job and code each padded to ten).

@@ -427,11 +427,7 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
 TEST_F(SubcontractForm, ABackchargeAccountNotOnFileIsChosenFromTheAccounts) {
   account("6000", "Backcharges");
   account("6100", "Site cleanup");
-  JCHeaderRecord closed;
-  closed.JobID = "200";
-  closed.JobName = "Old depot";
-  closed.Closed = 1;
-  put("JCHeader", closed);
+  job("200", "Old depot", false, true);   // closed
   int listed = 0;
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.choose("?Sheet", 2);
@@ -1599,11 +1595,7 @@ TEST_F(SubcontractForm, ACostCodeNotOnFileIsChosenFromTheCostList) {
 }
 
 TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
-  JCHeaderRecord closed;
-  closed.JobID = "200";
-  closed.JobName = "Old school";
-  closed.Closed = 1;
-  put("JCHeader", closed);
+  job("200", "Old school", false, true);   // closed
   JCCostRecord open;
   open.RecordID = "100       20        S";
   open.JobID = "100";
@@ -1611,11 +1603,7 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
   open.Description = "Roofing";
   open.CurrentBudget = dec("500");
   put("JCCost", open);
-  JCHeaderRecord inactive;
-  inactive.JobID = "300";
-  inactive.JobName = "Depot";
-  inactive.Active = 0;
-  put("JCHeader", inactive);
+  job("300", "Depot", false);   // inactive
   JCCostRecord old = costLine("100", "30", "S", "Old work");
   old.Inactive = 1;
   old.VendorNo = 7;
@@ -2183,16 +2171,8 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
 TEST_F(SubcontractForm, TheRetentionFormsBackchargeIsChosenFromItsLists) {
   account("6000", "Backcharges");
   account("6100", "Site cleanup");
-  JCHeaderRecord closed;
-  closed.JobID = "200";
-  closed.JobName = "Old depot";
-  closed.Closed = 1;
-  put("JCHeader", closed);
-  JCHeaderRecord inactive;
-  inactive.JobID = "300";
-  inactive.JobName = "Depot";
-  inactive.Active = 0;
-  put("JCHeader", inactive);
+  job("200", "Old depot", false, true);   // closed
+  job("300", "Depot", false);   // inactive
   APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
   r.Type = "R";
   r.JobID = "100";
