@@ -100,7 +100,12 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
     r.problem = printed.problem;
     return r;
   }
+  // The pages went out: whatever fails from here, their numbers are on paper.
   const int records = int(run.PrintRecords.size());
+  r.records = records;
+  r.reachedOutput = printed.reachedOutput;
+  r.notPrinted = printed.notPrinted;
+  r.onPaper = !printed.notPrinted;
   int pages = 0;
   try {
     pages = pdf::Document::open(passPdf).pageCount();
@@ -141,9 +146,6 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
     r.problem = std::string("The check PDF could not be cut into one file per check: ") + e.what();
     return r;
   }
-  r.records = records;
-  r.reachedOutput = printed.reachedOutput;
-  r.notPrinted = printed.notPrinted;
   r.completed = true;
   return r;
 }
@@ -180,8 +182,11 @@ DispatchResult PRINTAPCHECKS(CheckRunState& run, BuildMode mode, uint32_t id, Ou
     total.records += r.records;
     total.reachedOutput = total.reachedOutput && r.reachedOutput;
     total.notPrinted = total.notPrinted || r.notPrinted;
+    total.onPaper = total.onPaper || r.onPaper;
     if (!r.completed) {
+      // a pass that failed after an earlier one printed leaves that one's checks on paper
       r.records = total.records;
+      r.onPaper = total.onPaper;
       return r;
     }
   }

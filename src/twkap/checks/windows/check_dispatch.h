@@ -31,6 +31,8 @@ struct DispatchResult {
   int records = 0;              // print records printed over the passes
   bool reachedOutput = true;    // false when a pass was only previewed: nothing reached paper or a file
   bool notPrinted = false;      // a pass was only shown, never sent to a printer or a file
+  bool onPaper = false;         // a pass's pages went to a printer or a file: their numbers are spent,
+                                // even when a later step or pass failed
 };
 
 // Fills the company block of the run from the company settings.

@@ -681,12 +681,13 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!r.problem.empty()) ui::message(r.problem, "Check Printing", ui::Icon::Exclamation);
     return false;
   }
-  // A run that did not print says why; its checks stay pending and listed for the next try.
-  bool toldRun(const DispatchResult& r) {
+  // A run that did not print says why; its checks stay pending and listed for the next try. One
+  // whose checks reached paper before it failed says only why: they are spoiled next.
+  bool toldRun(const DispatchResult& r, bool spent) {
     if (r.completed) return true;
     if (!r.problem.empty())
-      ui::message(r.problem + "||Nothing was recorded or posted: the checks are still waiting to be printed.", "Check Printing",
-                  ui::Icon::Exclamation);
+      ui::message(spent ? r.problem : r.problem + "||Nothing was recorded or posted: the checks are still waiting to be printed.",
+                  "Check Printing", ui::Icon::Exclamation);
     return false;
   }
 
@@ -741,8 +742,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       if (!preview && paperChecks && !SwapPaperWindow(run_)) return cancelRun();
       for (;;) {
         DispatchResult r = PRINTAPCHECKS(run_, BuildMode::CheckRun, 0, output(preview), standardDialogs());
-        // a pass that failed after an earlier one printed leaves that one's checks spent
-        if (!toldRun(r)) return spoilOrCancel(good, onPaper || (r.records > 0 && !r.notPrinted));
+        // a pass that failed after its pages, or an earlier pass's, went out leaves those checks spent
+        const bool spent = onPaper || (!preview && r.onPaper);
+        if (!toldRun(r, spent)) return spoilOrCancel(good, spent);
         win.displayAll();
         if (preview) break;
         std::vector<PayEntry> justPrinted = run_.PayQueue;

@@ -516,19 +516,26 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
-// A run of a check and a transfer prints in two passes, the checks first. The transfers' pass failing
-// after the checks' pass printed leaves the printed check spent: it is kept as spoiled and the next
-// run starts past it, as for a run cancelled after printing; the checks' pass failing spends no number.
+// A run of a check and a transfer prints in two passes, the checks first. A pass failing after the
+// checks' pass printed (the transfers' pass, or the checks' own pages not matching its checks) leaves
+// the printed check spent: it is kept as spoiled, the next run starts past it, and the failure does
+// not say the checks still wait to be printed. A failure before any check reached paper (the checks'
+// pass refused, or its checks only shown before the transfers' pass failed) spends no number.
 TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
   struct Case {
     const char* name;
     std::string failingPass;   // the pass whose printing fails
-    bool spoiled;              // check 1001 kept as spoiled
+    bool pagesLost;            // the failing pass printed, then its PDF did not match its checks
+    bool checksOnlyShown;      // the checks' pass was shown, never sent to a printer or a file
+    bool spoiled;              // the run's check kept as spoiled
+    const char* check;         // the run's check number (a spoiled one moves the next run past it)
     int64_t next;              // the account's next check number afterwards
   };
   const Case cases[] = {
-      {"the checks' pass fails", "Checks", false, 1001},
-      {"the transfers' pass fails after the checks printed", "Vouchers", true, 1002},
+      {"the checks' pass fails", "Checks", false, false, false, "1001", 1001},
+      {"the transfers' pass fails after the checks were only shown", "Vouchers", false, true, false, "1001", 1001},
+      {"the transfers' pass fails after the checks printed", "Vouchers", false, false, true, "1001", 1002},
+      {"the checks' pass printed and its pages do not match its checks", "Checks", true, false, true, "1002", 1003},
   };
   update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
   selected({.vendor = 1}, {{40000}});
@@ -539,10 +546,17 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
     TestLayouts layouts;
     registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
       CheckLayoutResult r = testLayout(call);
-      if (call.run.PrintPass == c.failingPass) r.problem = "The printer is out of paper.";
+      if (call.run.PrintPass == "Checks" && c.checksOnlyShown) {
+        r.notPrinted = true;
+        r.reachedOutput = false;
+      }
+      if (call.run.PrintPass != c.failingPass) return r;
+      if (c.pagesLost) std::filesystem::remove(call.pdfFile);
+      else r.problem = "The printer is out of paper.";
       return r;
     });
     const std::size_t before = drv.shown().size();
+    const std::size_t kept = all<APCHistRecord>("APCHist").size();
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       if (c.failingPass == "Vouchers")
@@ -559,13 +573,20 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
     });
     CheckOptions();
     const std::vector<std::string> told(drv.shown().begin() + long(before), drv.shown().end());
-    bool spoiled = false;
-    for (const auto& m : told)
-      spoiled = spoiled || m.rfind("message|Spoiled Checks|Nothing was posted. The checks printed in this run (1001", 0) == 0;
+    bool spoiled = false, failureTold = false, stillWaiting = false;
+    for (const auto& m : told) {
+      spoiled = spoiled ||
+                m.rfind(std::string("message|Spoiled Checks|Nothing was posted. The checks printed in this run (") + c.check, 0) == 0;
+      if (m.rfind("message|Check Printing|", 0) != 0) continue;
+      failureTold = failureTold || m.find(c.pagesLost ? "page(s) for 1 check(s)" : "The printer is out of paper.") != std::string::npos;
+      stillWaiting = stillWaiting || m.find("Nothing was recorded or posted: the checks are still waiting to be printed.") != std::string::npos;
+    }
     EXPECT_EQ(spoiled, c.spoiled) << ::testing::PrintToString(told);
+    EXPECT_TRUE(failureTold) << ::testing::PrintToString(told);
+    EXPECT_EQ(stillWaiting, !c.spoiled) << "a failure after printing never says the checks still wait" << ::testing::PrintToString(told);
     expectNothingPosted();
     EXPECT_EQ(nextCheckNumber(), c.next);
-    EXPECT_EQ(all<APCHistRecord>("APCHist").empty(), !c.spoiled) << "the printed check is kept";
+    EXPECT_EQ(all<APCHistRecord>("APCHist").size() > kept, c.spoiled) << "the printed check is kept";
   }
 }
 
