@@ -584,7 +584,9 @@ class LayoutReportHost : public StandardReportHost {
   void EndReport() override {
     result_ = outputPages(call_, rep_, run_.procedure, false, run_.documentTitle);
   }
-  std::vector<std::string> Pages() override { return rep_.pages(); }
+  // A pass whose PDF could not be written is neither shown nor printed: its checks could not be
+  // matched to their files, and the run takes them as never printed.
+  std::vector<std::string> Pages() override { return result_.problem.empty() ? rep_.pages() : std::vector<std::string>{}; }
   int Copies() const override { return kCopiesPerPage; }
   // A preview of checks goes out as a PDF file or by e-mail under this name.
   std::string DefaultPdfName() const override {

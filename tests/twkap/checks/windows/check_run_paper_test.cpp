@@ -590,6 +590,37 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
   }
 }
 
+// A checks' pass whose PDF cannot be written prints nothing: the print dialog is never asked, the
+// failure is told, and the run's numbers stay free for the next run.
+TEST_F(RunPaper, AChecksPassWhosePdfCannotBeWrittenPrintsNothing) {
+  ASSERT_TRUE(kReal9020);
+  TestLayouts layouts;
+  registerCheckLayout("PrintAP9020", [](const CheckLayoutCall& call) {
+    std::filesystem::create_directories(std::filesystem::path(call.pdfFile) / "held");   // the PDF's name taken by a folder
+    CheckLayoutResult r = kReal9020(call);
+    std::filesystem::remove_all(call.pdfFile);
+    return r;
+  });
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  const std::string printer = ui::currentPrinter();
+  ui::setCurrentPrinter("");   // printing would ask where the checks go
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Generating Report", [](ui::Screen&) {});   // the pass's progress window
+    drv.answer(1);   // the failure
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  ui::setCurrentPrinter(printer);
+  EXPECT_TRUE(wasShown("Check Printing|The check PDF could not be written: ")) << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(wasShown("Nothing was recorded or posted: the checks are still waiting to be printed."));
+  expectNothingPosted();
+  EXPECT_EQ(nextCheckNumber(), 1001) << "no number spent";
+  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
+}
+
 // A run refused at posting after its checks printed (a ledger check group saved on one of its numbers
 // at another station meanwhile) says why and posts nothing, never that it posted; its printed checks
 // are kept as spoiled, and the next run starts past them.
