@@ -126,6 +126,109 @@ TEST_F(TradeForm, TheTaxButtonSpreadsTheVendorsSalesTax) {
   EXPECT_EQ(storedInvoice(5).NonDiscountable.value(), dec("30"));
 }
 
+// The tax button changes nothing where it computes nothing: on an invoice only viewed, and where no
+// line is taxable (said once, the tax left as it was).
+TEST_F(TradeForm, TheTaxButtonChangesNothingWhereItComputesNothing) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.DefaultTax = 10; });
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) {
+    i.Tax = dec("12");
+    i.ApprovedAmount = dec("312");
+  });
+  struct Case {
+    const char* name;
+    int request;
+    bool taxableLines;
+    const char* told;   // the message's title ("": none)
+  };
+  const Case cases[] = {
+      {"viewed", ui::ViewRecord, true, ""},
+      {"no taxable line", ui::ChangeRecord, false, "No Taxable Line Items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t d = 1; d <= 3; ++d)
+      change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; },
+                           [&](APDetBRecord& l) { l.Taxable = c.taxableLines ? 1 : 0; });
+    const std::size_t before = drv.shown().size();
+    drv.onOpen(c.request == ui::ViewRecord ? "View Record" : "Changing a Trade Invoice", [&](ui::Screen& f) {
+      if (*c.told) drv.answer(1);
+      f.press("?CALCTAX");
+      EXPECT_EQ(f.text("?APIB:Tax"), "12.00");
+      EXPECT_EQ(f.text("?INVOICETOTAL"), "312.00");
+      f.press("?Cancel");
+    });
+    openOn(5, c.request);
+    std::vector<std::string> told(drv.shown().begin() + long(before), drv.shown().end());
+    EXPECT_EQ(told.size(), *c.told ? 1u : 0u) << ::testing::PrintToString(told);
+    if (*c.told && !told.empty()) {
+      EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    }
+  }
+}
+
+// OK alone stores the invoice as it was read: the sales tax and the shipping are not spread over the
+// lines again, and a non-discountable amount the user cleared is not taken from the tax again.
+TEST_F(TradeForm, OKAloneSpreadsNothingAgain) {
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) {
+    i.Tax = dec("10");
+    i.Freight = dec("6");
+    i.NonDiscountable = rt::Decimal();
+    i.ApprovedAmount = dec("316");
+  });
+  change<APDetBRecord>("APDetB", [](const APDetBRecord& l) { return l.DetailID == 1; }, [](APDetBRecord& l) {
+    l.TaxAmount = dec("10");
+    l.FreightAmount = dec("6");
+    l.TotalAmount = dec("116");
+  });
+  for (uint32_t d = 1; d <= 3; ++d)
+    change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [](APDetBRecord& l) { l.ApplyShipping = 1; });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) { f.key("", ui::F10Key); });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  std::vector<std::string> shares;
+  for (const auto& l : all<APDetBRecord>("APDetB"))
+    shares.push_back(l.TaxAmount.value().toString() + " " + l.FreightAmount.value().toString());
+  EXPECT_EQ(shares, (std::vector<std::string>{"10.00 6.00", "0.00 0.00", "0.00 0.00"}));
+  EXPECT_EQ(storedInvoice(5).NonDiscountable.value(), rt::Decimal());
+}
+
+// A GST amount typed over the computed one sets the invoice's GST rate in Canada only; a company in
+// GST mode elsewhere keeps the invoice's rate, and OK alone keeps it everywhere (the tax button's GST,
+// taken from the GST lines alone, need not be the rate of the whole pre-tax amount).
+TEST_F(TradeForm, AGSTAmountTypedSetsTheInvoicesRateInCanadaOnly) {
+  struct Case {
+    const char* name;
+    bool canada;
+    const char* typed;   // the GST typed (nullptr: OK alone)
+    double rate;         // the invoice's GST rate stored
+  };
+  const Case cases[] = {
+      {"Canada, GST typed", true, "12.00", 4.0},
+      {"GST mode outside Canada, GST typed", false, "12.00", 5.0},
+      {"Canada, OK alone", true, nullptr, 5.0},
+  };
+  canadianCompanyWithVendorInBC();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) {
+      i.PreTaxAmount = dec("300");
+      i.VATaxAmount = dec("10");   // 5% of the two GST lines
+      i.VATaxRate = 5.0;
+      i.ApprovedAmount = dec("310");
+      i.PSTProvince = "BC";
+    });
+    twk_test::setCompanyModes(c.canada);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      if (c.typed) f.type("?APIB:VATaxAmount", c.typed);
+      f.press("?OK");
+    });
+    openOn(5, ui::ChangeRecord);
+    twk_test::setCompanyModes(false);
+    EXPECT_DOUBLE_EQ(storedInvoice(5).VATaxRate, c.rate);
+  }
+}
+
 TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
   const Stored before = stored();
   struct Edit {
