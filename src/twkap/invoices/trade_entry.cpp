@@ -11,6 +11,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/shared/terms_dates.h"
 
 namespace twkap::invoices {
@@ -471,6 +472,11 @@ std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBa
   }
   if (inv.PSTAmount.value() != kZero && clip(inv.PSTProvince.str()).empty()) {
     prompts.tell("Please indicate a PST province.", "Missing Information");
+    return "?APIB:PSTProvince";
+  }
+  // the province is one of the thirteen codes: one typed that is not, told as it was typed, is not saved
+  if (const std::string p = clip(inv.PSTProvince.str()); gstMode(sys) && !p.empty() && !isPSTProvince(p)) {
+    prompts.tell("\"" + p + "\" is not a province code.", "Missing Information");
     return "?APIB:PSTProvince";
   }
   if (sys.MaxInvoiceAmount.value() != kZero && invoiceTotal(inv) >= sys.MaxInvoiceAmount.value()) {

@@ -1838,6 +1838,29 @@ TEST_F(TradeForm, APSTProvinceTypedShowsItsPercent) {
   twk_test::setCompanyModes(false);
 }
 
+// A PST province not on file, told as it is typed, stops OK with the same words and the invoice keeps
+// the province it had; mended, OK saves it.
+TEST_F(TradeForm, APSTProvinceNotOnFileStopsOK) {
+  canadianCompanyWithVendorInBC();
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
+                       [](APInvBRecord& i) { i.PSTProvince = "BC"; });
+  twk_test::setCompanyModes(true);
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?APIB:PSTProvince", "XX");
+    drv.answer(1);
+    f.press("?OK");
+    EXPECT_EQ(drv.shown().back(), "message|Missing Information|\"XX\" is not a province code.");
+    EXPECT_EQ(storedInvoice(5).PSTProvince.str(), "BC") << "nothing saved";
+    f.type("?APIB:PSTProvince", "ON");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  twk_test::setCompanyModes(false);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(storedInvoice(5).PSTProvince.str(), "ON");
+}
+
 TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
   change<APDetBRecord>("APDetB", [](const APDetBRecord& l) { return l.DetailID == 1; }, [](APDetBRecord& l) {
     l.AccountDisplay = "Job: J1 0100M";
