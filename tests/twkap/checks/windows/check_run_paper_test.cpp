@@ -605,15 +605,18 @@ TEST_F(RunPaper, AChecksPassWhosePdfCannotBeWrittenPrintsNothing) {
   openingBalances();
   const std::string printer = ui::currentPrinter();
   ui::setCurrentPrinter("");   // printing would ask where the checks go
+  const auto preview = PreviewChecks;
+  PreviewChecks = 0;           // straight to the printer
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.onOpen("Generating Report", [](ui::Screen&) {});   // the pass's progress window
+    drv.onOpen("Printing Report", [](ui::Screen&) {});   // the pass's progress window
     drv.answer(1);   // the failure
     s.press("?OKBUTTON");
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
   ui::setCurrentPrinter(printer);
+  PreviewChecks = preview;
   EXPECT_TRUE(wasShown("Check Printing|The check PDF could not be written: ")) << ::testing::PrintToString(drv.shown());
   EXPECT_TRUE(wasShown("Nothing was recorded or posted: the checks are still waiting to be printed."));
   expectNothingPosted();
