@@ -626,6 +626,26 @@ TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
     s.doubleClick("?LIST2", 1);   // back to the first list, alone
     EXPECT_TRUE(s.rows("?LIST2").empty());
     EXPECT_EQ(s.rows("?LIST1").size(), 3u);
+    // A drag moves the row dragged, whichever row of its list is highlighted.
+    auto names = [&s](const char* list) {
+      std::vector<std::string> out;
+      for (int r = 1; r <= int(s.rows(list).size()); ++r) out.push_back(s.cell(list, r, 2));
+      return out;
+    };
+    ASSERT_EQ(names("?LIST1"), (std::vector<std::string>{"Vendor 1", "Vendor 2", "Vendor 3"}));
+    s.select("?LIST1", 1);
+    s.drag("?LIST1", 3, "?LIST2", 1);
+    EXPECT_EQ(names("?LIST2"), (std::vector<std::string>{"Vendor 3"}));
+    s.select("?LIST1", 2);
+    s.drag("?LIST1", 1, "?LIST2", 1);
+    EXPECT_EQ(names("?LIST1"), (std::vector<std::string>{"Vendor 2"}));
+    ASSERT_EQ(names("?LIST2"), (std::vector<std::string>{"Vendor 1", "Vendor 3"}));
+    s.select("?LIST2", 1);
+    s.drag("?LIST2", 2, "?LIST1", 1);
+    EXPECT_EQ(names("?LIST2"), (std::vector<std::string>{"Vendor 1"}));
+    EXPECT_EQ(names("?LIST1"), (std::vector<std::string>{"Vendor 2", "Vendor 3"}));
+    s.doubleClick("?LIST2", 1);
+    EXPECT_EQ(s.rows("?LIST1").size(), 3u);
     // Unticking moves every check back.
     s.check("?SELECTVENDOR", false);
     EXPECT_EQ(s.rows("?LIST1").size(), 3u);
@@ -759,6 +779,58 @@ TEST_F(Printing, ChecksAreNumberedInTheOrderOfSortBy) {
     EXPECT_EQ(payee, c.first) << "check " << first << ", sort " << c.sort;
   }
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// Checks moved one at a time between the two lists, the lower rows first, are listed again in the
+// order of "Sort by" in the list they reach: the checks before the transfers, then the vendor's name
+// or id, then the job, then the co-payee.
+TEST_F(Printing, ChecksMovedEitherWayKeepTheOrderOfSortBy) {
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID <= 3; }, [](APVendorRecord& v) {
+    v.VendorName = v.VendorID == 1 ? "Zenith Supply" : v.VendorID == 2 ? "Alder Paving" : "Mill Hardware";
+  });
+  selected({.vendor = 1}, {{30000, "J1"}});
+  selected({.vendor = 1}, {{40000, "J2"}});
+  pendingPayment(posted({.vendor = 1, .job = "J1"}, {{12000, "J1"}}), 12000, 0, 0, "", 0, /*co-payee*/ 3);
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 2}, {{8000}}, pay::Eft);
+  struct Case {
+    int sort;                         // 1 "Vendor Name", 2 "Vendor ID"
+    std::vector<std::string> order;   // each listed check's vendor, job, co-payee and amount
+  };
+  const Case cases[] = {
+      {1, {"2 Alder Paving///250.00", "1 Zenith Supply/J1//300.00", "1 Zenith Supply/J1/(3) Mill Hardware/120.00",
+           "1 Zenith Supply/J2//400.00", "2 Alder Paving///80.00"}},
+      {2, {"1 Zenith Supply/J1//300.00", "1 Zenith Supply/J1/(3) Mill Hardware/120.00", "1 Zenith Supply/J2//400.00",
+           "2 Alder Paving///250.00", "2 Alder Paving///80.00"}},
+  };
+  // the rows the list shows (the second list shows four)
+  auto listed = [](ui::Screen& s, const char* list) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= int(s.rows(list).size()); ++r) {
+      std::string amount = s.cell(list, r, 6);
+      amount.erase(0, amount.find_first_not_of(' '));
+      out.push_back(s.cell(list, r, 1) + " " + s.cell(list, r, 2) + "/" + s.cell(list, r, 3) + "/" + s.cell(list, r, 4) + "/" + amount);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sort);
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      s.choose("?LOC:VENDORSORT", c.sort);
+      s.check("?SEPARATECHECKSBYJOB", true);
+      s.check("?SELECTVENDOR", true);
+      EXPECT_EQ(listed(s, "?LIST1"), c.order);
+      for (int n = int(s.rows("?LIST1").size()); n >= 1; --n) s.select("?LIST1", n).press("?ADD");
+      EXPECT_TRUE(s.rows("?LIST1").empty());
+      EXPECT_EQ(listed(s, "?LIST2"), std::vector<std::string>(c.order.begin(), c.order.begin() + 4)) << "chosen";
+      for (int k = 0; k < int(c.order.size()) && !s.rows("?LIST2").empty(); ++k)
+        s.select("?LIST2", int(s.rows("?LIST2").size())).press("?DELETE");
+      EXPECT_TRUE(s.rows("?LIST2").empty());
+      EXPECT_EQ(listed(s, "?LIST1"), c.order) << "given back";
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
 }
 
 // The hand payments are listed by check number, and by vendor name or id once "Sort by" is chosen;
