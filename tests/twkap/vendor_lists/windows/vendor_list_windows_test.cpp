@@ -193,7 +193,7 @@ TEST_F(VendorListWindows, AnotherUsersLockedFormatIsReadOnlyAndLoadDefaultsThenC
 // Editing one picked list of a stored format replaces that list alone: the other kind's rows stay as
 // they were, whichever of the two lists is edited.  Blank lines and repeats are left out; a value
 // refused is named (the first of them), the editor stays open and, cancelled, the list stays as it
-// was, as it does when the editor is cancelled.  Only the vendors are added from a lookup.
+// was, as it does when the editor is cancelled (a vendor no longer on file kept too).  Only the vendors are added from a lookup.
 TEST_F(VendorListWindows, EditingOnePickedListOfAFormatKeepsTheOther) {
   vendor(10, "Able Plumbing");
   vendor(12, "Cedar Roofing");
@@ -206,6 +206,7 @@ TEST_F(VendorListWindows, EditingOnePickedListOfAFormatKeepsTheOther) {
     vl::FormatLists want;
     const char* refused = nullptr;   // the message of the value refused at OK; the editor then cancelled
     bool cancelled = false;          // the editor cancelled after the typing
+    std::vector<uint32_t> held = {10, 12};   // the format's vendors before (16: no vendor on file now)
   };
   const Case cases[] = {
       {"Vendors edited", "?EditVendorList", "Vendor List", "14\n10", {{10, 14}, {"1=North*", "2=Bid"}}},
@@ -215,11 +216,11 @@ TEST_F(VendorListWindows, EditingOnePickedListOfAFormatKeepsTheOther) {
        "message|Vendor List|\"99\" is not the number of a vendor on file."},
       {"Test refused", "?VendorUD", "User Defined Vendor Tests", "3=Paving\nPaving", {{10, 12}, {"1=North*", "2=Bid"}},
        "message|User Defined Vendor Tests|\"Paving\" is not a test: write the user field's number (1 to 15), \"=\" and the text."},
-      {"Vendors cancelled", "?EditVendorList", "Vendor List", "14", {{10, 12}, {"1=North*", "2=Bid"}}, nullptr, true},
+      {"Vendors cancelled", "?EditVendorList", "Vendor List", "14", {{10, 12, 16}, {"1=North*", "2=Bid"}}, nullptr, true, {10, 12, 16}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    const vl::FormatLists lists{{10, 12}, {"1=North*", "2=Bid"}};
+    const vl::FormatLists lists{c.held, {"1=North*", "2=Bid"}};
     const uint32_t id = format([&](APLimitsRecord& f) {
       f.ReportTitle = c.title;
       f.SelectedVendors = 2;
