@@ -947,12 +947,14 @@ TEST_F(ProofWindows, FormsFindJobsByNameCopyFromIntoToAndTakeDateAndCaseKeys) {
   EXPECT_EQ(got["customer to"], "9");
 
   // the readability bars' colour, picked from its box: kept by OK only; no colour leaves the box
-  // unfilled, and the light green comes back at the next opening
+  // unfilled, and the light green comes back at the next opening; the menu ticks the colour the
+  // format has, and its first colour is taken like the others
   APLimitsRecord g;
   pr::primeFormat(g, pr::kGstFamily);
   saved(g, "Bars");
   std::vector<std::pair<int32_t, int32_t>> boxes;   // at the opening, after the pick
-  for (auto [item, close] : {std::pair{2, "?Cancel"}, {2, "?OK"}, {6, "?OK"}, {0, "?Cancel"}}) {
+  std::vector<std::string> ticked;                  // the colour the menu ticks
+  for (auto [item, close] : {std::pair{2, "?Cancel"}, {2, "?OK"}, {1, "?Cancel"}, {6, "?OK"}, {0, "?Cancel"}}) {
     drv.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
       const auto rows = s.rows("?Browse:1");
       for (size_t r = 0; r < rows.size(); ++r)
@@ -965,12 +967,16 @@ TEST_F(ProofWindows, FormsFindJobsByNameCopyFromIntoToAndTakeDateAndCaseKeys) {
       drv.answerMenu(item);
       f.press("?BarColor");
       boxes.push_back({opened, f.control("?BarColor").backColor()});
+      const std::string menu = drv.shown().empty() ? "" : drv.shown().back();
+      const size_t plus = menu.find('+');
+      ticked.push_back(plus == std::string::npos ? "" : menu.substr(plus + 1, menu.find('|', plus) - plus - 1));
       f.press(close);
     });
     twkap::BrowseGSTPSTLimits();
   }
   const int32_t green = 14155735, blue = 16773345;
-  EXPECT_EQ(boxes, (std::vector<std::pair<int32_t, int32_t>>{{green, blue}, {green, blue}, {blue, ui::NoColor}, {green, green}}));
+  EXPECT_EQ(boxes, (std::vector<std::pair<int32_t, int32_t>>{{green, blue}, {green, blue}, {blue, green}, {blue, ui::NoColor}, {green, green}}));
+  EXPECT_EQ(ticked, (std::vector<std::string>{"Light Green", "Light Green", "Light Blue", "Light Blue", "Light Green"}));
 }
 
 // The sales-tax report limited to a job, in a company outside Canada: each invoice's tax is what

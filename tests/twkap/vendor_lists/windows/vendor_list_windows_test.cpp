@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "../fixture.h"
 #include "command.h"
@@ -190,7 +191,9 @@ TEST_F(VendorListWindows, AnotherUsersLockedFormatIsReadOnlyAndLoadDefaultsThenC
 }
 
 // Editing one picked list of a stored format replaces that list alone: the other kind's rows stay as
-// they were, whichever of the two lists is edited.
+// they were, whichever of the two lists is edited.  Blank lines and repeats are left out; a value
+// refused is named (the first of them), the editor stays open and, cancelled, the list stays as it
+// was, as it does when the editor is cancelled (a vendor no longer on file kept too).  Only the vendors are added from a lookup.
 TEST_F(VendorListWindows, EditingOnePickedListOfAFormatKeepsTheOther) {
   vendor(10, "Able Plumbing");
   vendor(12, "Cedar Roofing");
@@ -201,14 +204,23 @@ TEST_F(VendorListWindows, EditingOnePickedListOfAFormatKeepsTheOther) {
     const char* editor;
     const char* typed;
     vl::FormatLists want;
+    const char* refused = nullptr;   // the message of the value refused at OK; the editor then cancelled
+    bool cancelled = false;          // the editor cancelled after the typing
+    std::vector<uint32_t> held = {10, 12};   // the format's vendors before (16: no vendor on file now)
   };
   const Case cases[] = {
       {"Vendors edited", "?EditVendorList", "Vendor List", "14\n10", {{10, 14}, {"1=North*", "2=Bid"}}},
       {"Tests edited", "?VendorUD", "User Defined Vendor Tests", "3=Paving", {{10, 12}, {"3=Paving"}}},
+      {"Tests repeated", "?VendorUD", "User Defined Vendor Tests", "3=Paving\n\n3=Paving  \n4=Bid", {{10, 12}, {"3=Paving", "4=Bid"}}},
+      {"Vendor refused", "?EditVendorList", "Vendor List", "14\n99\n98", {{10, 12}, {"1=North*", "2=Bid"}},
+       "message|Vendor List|\"99\" is not the number of a vendor on file."},
+      {"Test refused", "?VendorUD", "User Defined Vendor Tests", "3=Paving\nPaving", {{10, 12}, {"1=North*", "2=Bid"}},
+       "message|User Defined Vendor Tests|\"Paving\" is not a test: write the user field's number (1 to 15), \"=\" and the text."},
+      {"Vendors cancelled", "?EditVendorList", "Vendor List", "14", {{10, 12, 16}, {"1=North*", "2=Bid"}}, nullptr, true, {10, 12, 16}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    const vl::FormatLists lists{{10, 12}, {"1=North*", "2=Bid"}};
+    const vl::FormatLists lists{c.held, {"1=North*", "2=Bid"}};
     const uint32_t id = format([&](APLimitsRecord& f) {
       f.ReportTitle = c.title;
       f.SelectedVendors = 2;
@@ -218,8 +230,22 @@ TEST_F(VendorListWindows, EditingOnePickedListOfAFormatKeepsTheOther) {
         if (s.cell("?Browse:1", r, 1) == c.title) s.select("?Browse:1", r);
       drv.onOpen("Changing a Vendor Listing", [&](ui::Screen& f) {
         drv.onOpen(c.editor, [&](ui::Screen& e) {
+          bool lookup = true;
+          try {
+            e.control("?AddValue");
+          } catch (const std::out_of_range&) {
+            lookup = false;
+          }
+          EXPECT_EQ(lookup, std::string(c.button) == "?EditVendorList");
           e.type("?Values", c.typed);
-          e.press("?OK");
+          if (c.refused) {
+            drv.answer(1);
+            e.press("?OK");
+            ASSERT_FALSE(drv.shown().empty());
+            EXPECT_EQ(drv.shown().back(), c.refused);
+            EXPECT_TRUE(e.open()) << "the editor stays open";
+          }
+          e.press(c.refused || c.cancelled ? "?Cancel" : "?OK");
         });
         f.press(c.button);
         f.press("?OK");
