@@ -40,6 +40,10 @@ TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
       ASSERT_NE(d, nullptr) << c.layout;
       EXPECT_EQ(d->x, c.left + c.descriptionX) << c.layout;
       EXPECT_NEAR(d->y, c.top + c.stubTop + c.invoiceY, 40) << c.layout;
+      // shrunk only as far as its cell (25 characters: 1900) needs, 9.8 pt, not to where the gross
+      // amount's box begins (about 7 pt)
+      EXPECT_EQ(d->w, 1900) << c.layout;
+      EXPECT_GE(seen.pages[0].fonts.at(d->font).centiPoints, 950u) << c.layout;
     } else {
       EXPECT_EQ(seen.find(1, "Gravel load 1 from the north pit"), nullptr) << c.layout;
     }

@@ -1,5 +1,7 @@
 // A pass previewed: the previewer's zoom and buttons, and the pass PDF written whether the user
 // prints or not; the company's currency setting.
+#include <fstream>
+
 #include "fixture.h"
 #include "report/micr.h"
 #include "report/preview.h"
@@ -98,9 +100,10 @@ TEST_F(CheckCompany, TheContinuationSheetIsPreviewedLikeEveryPass) {
   l.type = "Check";
   l.invoiceNo = "X-1";
   run_.ContinuationQueue = {l};
-  int previewed = 0;
+  int previewed = 0, shown = 0;
   report::setPreviewHook([&](report::PreviewControl& p) {
     previewed = p.pageCount();
+    ++shown;
     p.press("Close");
   });
   pdf_ = (dir_ / "Continuation.pdf").string();
@@ -108,7 +111,30 @@ TEST_F(CheckCompany, TheContinuationSheetIsPreviewedLikeEveryPass) {
   report::setPreviewHook({});
   EXPECT_TRUE(r.completed()) << r.problem;
   EXPECT_EQ(previewed, 1);
+  EXPECT_EQ(shown, 1) << "the pass is shown once, as the report frame shows it";
   EXPECT_EQ(pageCount(pdf_), 1);
+}
+
+// A pass that makes no page, or whose PDF cannot be written, says why and is not taken as printed.
+TEST_F(CheckCompany, APassWithoutPagesOrWithoutItsPdfSaysWhy) {
+  std::ofstream(dir_ / "taken") << "a file where the folder of the PDF would be";
+  struct C {
+    const char* what;
+    bool records;
+    std::string pdf;
+    const char* problem;  // how the problem begins
+  };
+  for (const C& c : {C{"no check", false, (dir_ / "Checks.pdf").string(), "Nothing to Print."},
+                     C{"a PDF folder that cannot be made", true, (dir_ / "taken" / "Checks.pdf").string(),
+                       "The check PDF could not be written: "}}) {
+    run_.PrintRecords.clear();
+    if (c.records) run_.PrintRecords = {check("1", "Acme Gravel", 5000)};
+    const auto r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::PdfOnly, c.pdf});
+    EXPECT_FALSE(r.completed()) << c.what;
+    EXPECT_EQ(r.problem.rfind(c.problem, 0), 0u) << c.what << ": " << r.problem;
+    EXPECT_EQ(r.pages, 0) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(c.pdf)) << c.what;
+  }
 }
 
 TEST_F(CheckCompany, TheCurrencySettingGivesTheStubTotalsTheirCurrencyPictures) {

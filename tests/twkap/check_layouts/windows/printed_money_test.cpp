@@ -590,7 +590,10 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
     for (const Narrow& k :
          {Narrow{"a box on the first line's rows", report::boxControl("?Box:Amount", 600 + 1500, 1000, 2000, h, report::kNoColor), 1460, 1460},
           Narrow{"a field 1040 mils on, on the second line's row", cl::field("APCP:CheckNumber", "s8", 600 + 1040, 1000 + h, f, 500), w, 1000},
-          Narrow{"a field 500 mils on, on the second line's row", cl::field("APCP:CheckNumber", "s8", 600 + 500, 1000 + h, f, 500), w, 0}}) {
+          Narrow{"a field 500 mils on, on the second line's row", cl::field("APCP:CheckNumber", "s8", 600 + 500, 1000 + h, f, 500), w, 0},
+          // (a text beside the first line is measured as it prints, where its ink stands)
+          Narrow{"an amount whose box begins 1500 mils on, on the first line's row",
+                 cl::amount("APCP:TotalNetAmount", "n$-21.2", 600 + 1500, 1000, f), w, w}}) {
       report::Layout beside;
       auto& b = beside.addDetail("CHECK", 3000);
       b.add(cl::field("APCP:AmountInWords", "s120", 600, 1000, f, w));
@@ -598,6 +601,11 @@ TEST_F(PrintedMoney, WordsTooWideForTheFaceRefuseTheCheckByNumber) {
       cl::shapeColumns(beside);
       EXPECT_EQ(widthOf(beside.band("CHECK"), "?APCP:AmountInWords"), k.first) << k.what;
       EXPECT_EQ(widthOf(beside.band("CHECK"), "?APCP:AmountInWords:2"), k.second) << k.what;
+      // the words are broken into their lines by these widths, never given a smaller font beforehand
+      for (const auto& c : beside.band("CHECK").controls)
+        if (c.name.rfind("?APCP:AmountInWords", 0) == 0) {
+          EXPECT_EQ(c.fitWidth, 0) << k.what << " " << c.name;
+        }
       if (k.second == 0) {
         const std::string refused = cl::faceProblem(beside.band("CHECK"), r);
         EXPECT_NE(refused.find("Check 4321 is not printed"), std::string::npos) << k.what;

@@ -1,5 +1,6 @@
 // The user-designed vendor list: the built-in form until the company draws its own, the company's
 // form with its order and filter, and a form of another report refused.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -71,6 +72,23 @@ TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
   for (const char* want : {"Vendor List", "Quarry Road Builders", "Zenith Concrete", "Truro", "Acme Lumber", "Pat Lee", "555-0101"})
     EXPECT_NE(built.find(want), std::string::npos) << want << "\n" << built;
   EXPECT_LT(built.find("Acme Lumber"), built.find("Zenith Concrete")) << "by name";
+  // each of a vendor's details begins where its heading begins
+  const std::vector<twk_test::PdfWord> words = twk_test::pdfWords((dir_ / "built.pdf").string());
+  auto word = [&](const std::string& text, const twk_test::PdfWord* line) -> const twk_test::PdfWord* {
+    for (const auto& w : words)
+      if (w.text == text && (!line || (w.page == line->page && std::abs(w.y0 - line->y0) < 2))) return &w;
+    return nullptr;
+  };
+  const twk_test::PdfWord* headings = word("Contact", nullptr);
+  const twk_test::PdfWord* zenith = word("Zenith", nullptr);
+  ASSERT_TRUE(headings && zenith) << built;
+  for (const auto& [heading, value] : {std::pair{"Vendor", "10"}, {"Name", "Zenith"}, {"City", "Truro"}, {"Phone", "555-0101"},
+                                       {"Contact", "Pat"}}) {
+    const twk_test::PdfWord* h = word(heading, headings);
+    const twk_test::PdfWord* v = word(value, zenith);
+    ASSERT_TRUE(h && v) << heading << "\n" << built;
+    EXPECT_NEAR(v->x0, h->x0, 1) << value << " under " << heading;
+  }
   const pdf::Document made = pdf::Document::open((dir_ / "built.pdf").string());
   EXPECT_EQ(made.info().title, "Vendor List");
   EXPECT_EQ(made.info().creator, "Kelvro Tarnwick");
