@@ -54,6 +54,9 @@ class Managers : public Company {
 TEST_F(Managers, AnEmployeeNeedsANameAndIsNumberedByTheProgram) {
   db::Buffer<PREmpRecord> b("PREmp");
   EXPECT_EQ(su::saveEmployee(b, true), "Please enter the employee's name.");
+  b.Name = "Ann Reyes";
+  b.State = "o";
+  EXPECT_EQ(su::saveEmployee(b, true), "A state is given by its two letters.");
   EXPECT_EQ(count<PREmpRecord>("PREmp"), 0);
   const uint32_t ann = addEmployee("Ann Reyes", true, false), bo = addEmployee("Bo Lind", false, true);
   EXPECT_NE(ann, 0u);
@@ -105,6 +108,37 @@ TEST_F(Managers, TheRowsAndTheListsAreWrittenTogether) {
   EXPECT_EQ(pm("J1"), code(cy));
   EXPECT_EQ(super("J1"), code(ann) + code(cy));
   listsAgree();
+
+  // one flag changed alone, of an employee who manages two jobs: both jobs' lists are written
+  ASSERT_EQ(su::addJobManager("J2", cy), "");
+  const struct {
+    uint32_t employee;
+    bool pm, super;
+    const char *pmJ1, *superJ1, *pmJ2, *superJ2;
+  } changes[] = {
+      {cy, true, false, "cy", "ann", "cy", "bo"},      // no longer a superintendent
+      {bo, true, true, "cy", "ann", "bo cy", "bo"},    // a project manager too
+  };
+  auto codes = [&](const std::string& names) {
+    std::string out;
+    for (const auto& [name, id] : {std::pair{"ann", ann}, {"bo", bo}, {"cy", cy}})
+      if (names.find(name) != std::string::npos) out += code(id);
+    return out;
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.employee);
+    e.clear();
+    e.EmployeeID = c.employee;
+    ASSERT_EQ(db::Access<PREmpRecord>(e).TryFetch(PREmpRecord::KeyEmployeeID), db::Level::Benign);
+    e.ProjectManager = c.pm;
+    e.Superintendent = c.super;
+    ASSERT_EQ(su::saveEmployee(e, false), "");
+    EXPECT_EQ(pm("J1"), codes(c.pmJ1));
+    EXPECT_EQ(super("J1"), codes(c.superJ1));
+    EXPECT_EQ(pm("J2"), codes(c.pmJ2));
+    EXPECT_EQ(super("J2"), codes(c.superJ2));
+    listsAgree();
+  }
 }
 
 TEST_F(Managers, AJobSavedFromAnOldCopyKeepsItsManagerLists) {
@@ -125,6 +159,11 @@ TEST_F(Managers, AJobSavedFromAnOldCopyKeepsItsManagerLists) {
   stale.PMList = "*77*";
   EXPECT_NE(su::saveJob(stale, false), "") << "the job changed since it was read";
   EXPECT_EQ(job("J1").JobName.str(), "Renamed");
+  // a manager added from the form of the old copy: the form takes nothing, and stays refused
+  const uint32_t cy = addEmployee("Cy", true, true);
+  ASSERT_EQ(su::addJobManager("J1", cy, &stale), "");
+  EXPECT_NE(su::saveJob(stale, false), "") << "the job changed since it was read";
+  EXPECT_EQ(job("J1").JobName.str(), "Renamed");
   listsAgree();
 }
 
@@ -138,6 +177,10 @@ TEST_F(Managers, AnEmployeeAJobNamesIsNotDeletedAndAJobTakesItsManagersAlong) {
   EXPECT_EQ(su::removeEmployee(e), "Employee " + std::to_string(ann) +
                                        " Ann cannot be deleted: job J1 names the employee as a manager (delete the manager on the job's "
                                        "Managers first).");
+  db::Buffer<PREmpRecord> other("PREmp");   // no job names Bo
+  other.EmployeeID = addEmployee("Bo", false, true);
+  ASSERT_EQ(db::Access<PREmpRecord>(other).TryFetch(PREmpRecord::KeyEmployeeID), db::Level::Benign);
+  EXPECT_EQ(su::removeEmployee(other), "") << "another employee's job does not keep Bo";
   db::Buffer<JCHeaderRecord> j("JCHeader");
   j.JobID = "J1";
   ASSERT_EQ(db::Access<JCHeaderRecord>(j).TryFetch(JCHeaderRecord::KeyJobID), db::Level::Benign);
@@ -147,18 +190,41 @@ TEST_F(Managers, AnEmployeeAJobNamesIsNotDeletedAndAJobTakesItsManagersAlong) {
   EXPECT_EQ(su::removeEmployee(e), "");
 }
 
+// Each list fills the job's row up to its last character: a manager who would not fit is refused,
+// and fits once a manager is deleted to make room.
 TEST_F(Managers, AManagerTheListsCannotHoldIsRefused) {
-  ASSERT_EQ(addJob("J1"), "");
-  std::string refusal;
+  const struct {
+    const char* job;
+    bool pm;   // project managers, or superintendents
+  } lists[] = {{"J1", true}, {"J2", false}};
   long added = 0;
-  for (int n = 0; n < 40 && refusal.empty(); ++n) {
-    refusal = su::addJobManager("J1", addEmployee("PM " + std::to_string(n), true, false));
-    if (refusal.empty()) ++added;
+  for (const auto& c : lists) {
+    SCOPED_TRACE(c.job);
+    ASSERT_EQ(addJob(c.job), "");
+    auto list = [&] { return c.pm ? pm(c.job) : super(c.job); };
+    std::string refusal;
+    std::vector<uint32_t> managers;
+    uint32_t last = 0;
+    for (int n = 0; n < 40 && refusal.empty(); ++n) {
+      last = addEmployee("Manager " + std::to_string(n), c.pm, !c.pm);
+      refusal = su::addJobManager(c.job, last);
+      if (refusal.empty()) {
+        ++added;
+        managers.push_back(last);
+      }
+    }
+    EXPECT_EQ(refusal, std::string("Job ") + c.job +
+                           " has more managers than its manager lists hold; delete one of its managers first (Setup, Jobs).");
+    EXPECT_EQ(count<JCManagerRecord>("JCManager"), added);
+    EXPECT_LE(list().size(), 128u);
+    ASSERT_FALSE(managers.empty());
+    db::Buffer<JCManagerRecord> m("JCManager");
+    ASSERT_TRUE(fetchManager(m, c.job, managers.front()));
+    ASSERT_EQ(su::removeJobManager(m), "");
+    EXPECT_EQ(su::addJobManager(c.job, last), "") << "room made by the manager deleted";
+    EXPECT_EQ(list().size(), 128u) << list();
+    listsAgree();
   }
-  EXPECT_EQ(refusal, "Job J1 has more managers than its manager lists hold; delete one of its managers first (Setup, Jobs).");
-  EXPECT_EQ(count<JCManagerRecord>("JCManager"), added);
-  EXPECT_LE(pm("J1").size(), 128u);
-  listsAgree();
 }
 
 }  // namespace
