@@ -940,17 +940,24 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
 }
 
 // The "&Insurance" tab lists the subcontractor's own insurance documents and turns bold when any
-// of its insurance carries a surcharge.
+// of its insurance carries a surcharge; the workers comp and liability lines each show their own
+// expiry ("-" when none) and surcharge.
 TEST_F(LineWindows, TheRetentionInvoicesInsuranceTabShowsTheSubcontractorsDocuments) {
   struct Case {
     const char* name;
     const char* wcompSurcharge;
+    const char* liabSurcharge;
+    int32_t liabExpire;
     const char* documentSurcharge;
     int weight;
+    const char* wcompLine;
+    const char* liabLine;
   };
-  const Case cases[] = {{"no surcharge anywhere", "0", "0", 400},
-                        {"a document carries one", "0", "1.50", 700},
-                        {"workers comp carries one", "2.25", "0", 700}};
+  const Case cases[] = {
+      {"no surcharge anywhere", "0", "0", 0, "0", 400, "Workers Comp   12/31/25", "Liability   -"},
+      {"a document carries one", "0", "0", d(9, 30, 2026), "1.50", 700, "Workers Comp   12/31/25", "Liability   09/30/26"},
+      {"workers comp carries one", "2.25", "0", 0, "0", 700, "Workers Comp   12/31/25   2.25%", "Liability   -"},
+      {"liability carries one", "0", "3", d(9, 30, 2026), "0", 700, "Workers Comp   12/31/25", "Liability   09/30/26   3.00%"}};
   uint32_t vendorId = 10;
   uint16_t docId = 0;
   for (const auto& c : cases) {
@@ -961,6 +968,8 @@ TEST_F(LineWindows, TheRetentionInvoicesInsuranceTabShowsTheSubcontractorsDocume
     v.VendorName = "Stone Masons";
     v.WCompExpire = d(12, 31, 2025);
     v.WCompSurcharge = *rt::Decimal::parse(c.wcompSurcharge);
+    v.LiabExpire = c.liabExpire;
+    v.LiabSurcharge = *rt::Decimal::parse(c.liabSurcharge);
     put("APVendor", v);
     const std::tuple<uint32_t, uint16_t, const char*, const char*> docs[] = {
         {vendorId, 1, "Umbrella", c.documentSurcharge}, {vendorId, 2, "Auto", "0"}, {vendorId + 100, 1, "Other vendor's", "5"}};
@@ -985,7 +994,8 @@ TEST_F(LineWindows, TheRetentionInvoicesInsuranceTabShowsTheSubcontractorsDocume
     drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 5);
       EXPECT_EQ(f.control("?Tab:Insurance").weight(), c.weight);
-      EXPECT_EQ(f.text("?WCompLine").rfind("Workers Comp", 0), 0u) << f.text("?WCompLine");
+      EXPECT_EQ(rt::clip(f.text("?WCompLine")), c.wcompLine);
+      EXPECT_EQ(rt::clip(f.text("?LiabLine")), c.liabLine);
       const auto rows = f.rows("?List:2");
       ASSERT_EQ(rows.size(), 2u) << "only the subcontractor's own documents";
       std::set<std::string> names{f.cell("?List:2", 1, 1), f.cell("?List:2", 2, 1)};

@@ -1635,6 +1635,12 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
     });
     drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
       EXPECT_FALSE(f.hidden("?TRAINING")) << "the training video of PO reconciliation";
+      // OK before an order is chosen opens no order list: the invoice, without a vendor, stays
+      const std::size_t windows = drv.opened().size();
+      f.press("?OK");
+      EXPECT_EQ(drv.opened().size(), windows) << "OK opens no purchase order list";
+      ASSERT_TRUE(f.open());
+      EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "");
       drv.answer(1);   // "Reconcile Purchase Order?": another invoice reconciles it; Yes
       f.type("?APIB:PurchaseOrderID", "1001");
       EXPECT_TRUE(showed("Reconcile Purchase Order?"));
