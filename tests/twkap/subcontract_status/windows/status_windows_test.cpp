@@ -3,6 +3,7 @@
 // repair utility's list, confirmation and removal.
 #include <map>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -999,6 +1000,50 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   EXPECT_TRUE(nothing);
   // the format is on file: the message gives the reason there is nothing, not a missing format
   for (const auto& s : driver.shown()) EXPECT_EQ(s.find("is no longer on file"), std::string::npos) << s;
+}
+
+// The vendor block of a cost code in the detail: the vendor's street lines it has, then its city
+// line (the state and the ZIP code after a comma, when it has either), the lines closing up; the
+// general liability's expiry first among the insurance lines, when the vendor has one. The export
+// carries the block in its fourth column and the insurance line in its ninth.
+TEST_F(StatusReports, TheVendorBlockTakesTheLinesTheVendorHas) {
+  struct Case {
+    const char *what, *address, *address2, *city, *state, *zip;
+    int32_t liability;
+    std::array<const char*, 3> lines;
+    const char* insurance;   // the ninth column of the block's first line
+  } cases[] = {
+      {"two street lines", "12 Mill Rd", "Suite 5", "Fresno", "CA", "93650", rt::date(3, 31, 2027), {"12 Mill Rd", "Suite 5", "Fresno, CA  93650"},
+       "General Liability Expires:"},
+      {"the second street line alone, no state", "", "Suite 5", "Fresno", "", "93650", 0, {"Suite 5", "Fresno,   93650", ""}, ""},
+      {"the first street line alone, no ZIP code", "12 Mill Rd", "", "Fresno", "CA", "", 0, {"12 Mill Rd", "Fresno, CA  ", ""}, ""},
+      {"the city alone", "", "", "Fresno", "", "", 0, {"Fresno", "", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [&](APVendorRecord& v) {
+      v.Address = c.address;
+      v.Address2 = c.address2;
+      v.City = c.city;
+      v.State = c.state;
+      v.Zip = c.zip;
+      v.LiabExpire = c.liability;
+    });
+    print(format(), "vendor-block.pdf");
+    const auto lines = ss::LastExportLines();
+    const auto columns = [](const std::string& line) {
+      std::vector<std::string> out;
+      std::stringstream in(line);
+      for (std::string col; std::getline(in, col, '\t');) out.push_back(col);
+      out.resize(12);
+      return out;
+    };
+    const auto code = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return columns(l)[0] == "200S  Steel erection"; });
+    ASSERT_GE(std::distance(code, lines.end()), std::ptrdiff_t(4)) << ::testing::PrintToString(lines);
+    EXPECT_EQ(columns(*code)[3], "Vendor 1 (1)");
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(columns(*(code + std::ptrdiff_t(i) + 1))[3], c.lines[i]) << "line " << i + 1;
+    EXPECT_EQ(columns(*code)[8], c.insurance);
+  }
 }
 
 // A job projected to lose money (its latest estimate above its contract) accrues with a profit rate
