@@ -27,6 +27,8 @@
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "suite/kits.h"
+#include "ui/help.h"
 
 namespace {
 
@@ -1131,7 +1133,10 @@ TEST_F(Windows1099, TheRecipientLinesStateLineAndOrderOfPrintedForms) {
 }
 
 // Each preview is drawn with its form's captions: the heading, the numbers' and the city line's
-// captions, and the boxes of the paper form it does not fill; nothing is cut.
+// captions, and the boxes of the paper form it does not fill; nothing is cut. The boxes the year's
+// amount may be put in are those of the form and year (the 1099-NEC, whose box 1 takes it all,
+// offers neither a box, nor the amount, nor an allocation by hand); box 7 of the 1099-INT takes the
+// country's name; the state boxes carry their form's numbers (the 1099-INT has none).
 TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
   ASSERT_TRUE(readVendorYear(2));
   struct Case {
@@ -1144,19 +1149,45 @@ TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
     const char* amountBox;   // vendor 2's year's amount (its box 10) shows there
     int year;
     bool boxThree;   // the form of the year has an entry for box 3
+    std::vector<std::string> offered;   // the box list's boxes; none: no list, amount or allocation
+    const char* box7;                   // the control of box 7, if any
+    std::vector<std::string> state;     // the captions of the state boxes, if any
+    const char* help;                   // the place of its help topic
   };
+  const std::vector<std::string> necState = {"5 State tax withheld", "6 State/Payer's state no.", "7 State income"};
+  const std::vector<std::string> miscState = {"16 State tax withheld", "17 State/Payer's state no.", "18 State income"};
+  const std::vector<std::string> miscBoxes = {"1", "2", "3", "4", "5", "6", "8", "9", "10", "12", "14"};
+  const std::vector<std::string> miscBoxesTo2024 = {"1", "2", "3", "4", "5", "6", "8", "9", "10", "12", "13", "14"};
   const Case cases[] = {
       // from 2025 the 1099-NEC's box 3 takes excess golden parachute payments
       {"Previewing 1099-NEC", &Preview1099Nec, "Nonemployee Compensation", "RECIPIENT'S TIN",
-       "City or town, state or province, country, and ZIP|or foreign postal code", {"2"}, "?APH:Box1", 2026, true},
+       "City or town, state or province, country, and ZIP|or foreign postal code", {"2"}, "?APH:Box1", 2026, true, {}, nullptr, necState, "html/AP_1099_Forms.htm#preview_1099_nec"},
+      {"Previewing 1099-NEC", &Preview1099Nec, "Nonemployee Compensation", "RECIPIENT'S TIN",
+       "City or town, state or province, country, and ZIP|or foreign postal code", {"2"}, "?APH:Box1", 2025, true, {}, nullptr, necState, "html/AP_1099_Forms.htm#preview_1099_nec"},
       // before, its boxes 2 and 3 are the paper form's alone
       {"Previewing 1099-NEC", &Preview1099Nec, "Nonemployee Compensation", "RECIPIENT'S TIN",
-       "City or town, state or province, country, and ZIP|or foreign postal code", {"2", "3"}, "?APH:Box1", 2024, false},
+       "City or town, state or province, country, and ZIP|or foreign postal code", {"2", "3"}, "?APH:Box1", 2024, false, {}, nullptr, necState, "html/AP_1099_Forms.htm#preview_1099_nec"},
       {"Previewing 1099-INT", &Preview1099Int, "Interest Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
-       {"Payer's RTN (optional)", "12 Tax-exempt bond CUSIP no.", "13 State", "14 State identification no."}, "?APH:Box10", 2026, true},
+       {"Payer's RTN (optional)", "12 Tax-exempt bond CUSIP no.", "13 State", "14 State identification no."}, "?APH:Box10", 2026, true,
+       {"1", "2", "3", "4", "5", "6", "8", "9", "10", "11"}, "?APH:Box7String", {}, "html/AP_Vendors.htm#ap_terms_and_misc_tab_preview_1099_form_button"},
       {"Previewing 1099-MISC", &Preview1099Misc, "Miscellaneous Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
-       {"11"}, "?APH:Box10", 2026, true},
+       {"11"}, "?APH:Box10", 2026, true, miscBoxes, "?APH:Box7", miscState, "html/AP_Vendors.htm#ap_terms_and_misc_tab_preview_1099_form_button"},
+      // from 2025 the 1099-MISC's box 13 is on the 1099-NEC
+      {"Previewing 1099-MISC", &Preview1099Misc, "Miscellaneous Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
+       {"11"}, "?APH:Box10", 2025, true, miscBoxes, "?APH:Box7", miscState, "html/AP_Vendors.htm#ap_terms_and_misc_tab_preview_1099_form_button"},
+      {"Previewing 1099-MISC", &Preview1099Misc, "Miscellaneous Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
+       {"11"}, "?APH:Box10", 2024, true, miscBoxesTo2024, "?APH:Box7", miscState, "html/AP_Vendors.htm#ap_terms_and_misc_tab_preview_1099_form_button"},
   };
+  std::string helpPage;
+  suite::HelpObject::SetOpener([&](const std::string& url) { return helpPage = url, true; });
+  suite::HelpObject::SetNotice([&](const std::string& text, const std::string&) { helpPage = text; });
+  HelpName = dir_.string();
+  struct Restore {
+    ~Restore() {
+      suite::HelpObject::SetOpener({});
+      suite::HelpObject::SetNotice({});
+    }
+  } restore;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     ui::Driver d;
@@ -1168,9 +1199,28 @@ TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
       EXPECT_EQ(p.text("?AccountCaption"), "Account number (see instructions)");
       EXPECT_EQ(p.text("?FormName"), "Form  " + std::string(c.title).substr(11));
       for (size_t i = 0; i < c.bare.size(); ++i) EXPECT_EQ(p.text("?Bare" + std::to_string(i + 1)), c.bare[i]);
+      EXPECT_EQ(p.manager().win.find("?Bare" + std::to_string(c.bare.size() + 1)), nullptr) << "no other box of the paper form";
       // the 1099-NEC reports the whole amount in its box 1 whatever box the vendor keeps
       EXPECT_EQ(p.text(c.amountBox), "2,500.00") << c.amountBox;
       EXPECT_EQ(p.manager().win.find("?APH:Box3") != nullptr, c.boxThree);
+      auto& win = p.manager().win;
+      for (const char* chosen : {"?BoxList", "?APH:Amount", "?LOC:CustomAllocation", "?ByHand"})
+        EXPECT_EQ(win.find(chosen) != nullptr, !c.offered.empty()) << chosen;
+      if (const auto* list = win.find("?BoxList")) {
+        EXPECT_EQ(list->items(), c.offered);
+      }
+      for (const char* seven : {"?APH:Box7", "?APH:Box7String"})
+        EXPECT_EQ(win.find(seven) != nullptr, c.box7 && std::string(c.box7) == seven) << seven;
+      const char* const stateBoxes[] = {"?APH:Box16a", "?APH:Box17a", "?APH:Box18a"};
+      for (size_t i = 0; i < 3; ++i) {
+        const auto* box = win.find(stateBoxes[i]);
+        EXPECT_EQ(box != nullptr, !c.state.empty()) << stateBoxes[i];
+        if (box && !c.state.empty()) {
+          EXPECT_EQ(box->promptText(), c.state[i]);
+        }
+      }
+      p.press("?Help");
+      EXPECT_NE(helpPage.find(c.help), std::string::npos) << helpPage;
       p.press("?Cancel");
     });
     APH.Year = int16_t(c.year);

@@ -47,6 +47,13 @@ TEST_F(ChangeOrderReports, TheDetailPrintsEachStatusWithItsTotalByJob) {
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_NE(text.find(dateText(rt::date(3, 5, 2026))), std::string::npos) << "the accept date";
   EXPECT_EQ(text.find("Other Contract Changes:"), std::string::npos);
+  {   // the detail's report totals start a page that keeps the job at its top
+    const size_t report = text.find("Report Totals");
+    ASSERT_NE(report, std::string::npos) << text;
+    const size_t from = text.rfind('\f', report);
+    ASSERT_NE(from, std::string::npos) << text;
+    EXPECT_NE(text.substr(from, report - from).find("Job J5 - Civic Center Canopy"), std::string::npos) << text;
+  }
 
   const auto lines = ss::LastExportLines();
   inOrder(lines, {"Detailed Subcontractor Status Report", ss::exportLine({"", "", "", "", "", "J5", "Civic Center Canopy"}),
@@ -122,11 +129,20 @@ TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
   f.FPTo = dec("50000");   // vendors 2 and 3 (20,000.00 and 15,000.00 unbilled) lie within: completed
   const std::string text = print(f, "bysub.pdf");
   EXPECT_NE(text.find("Billed Balance Differential:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Vendor 1 (1)"), std::string::npos) << "the vendor block of the subcontractor's first cost code\n" << text;
   const auto lines = ss::LastExportLines();
-  inOrder(lines, {ss::exportLine({"Job:J5 Civic Center Canopy   Cost Code:500S Canopy steel"}), ss::exportLine({"Contract Change Orders"}),
+  inOrder(lines, {"Detailed Subcontractor Status Report", ss::exportLine({"", "", "", "", "", "1", "Vendor 1"}),
+                  ss::exportLine({"Job:J5 Civic Center Canopy   Cost Code:500S Canopy steel"}), ss::exportLine({"Contract Change Orders"}),
                   ss::exportLine({"ID", "Status", "Description", "Date", "Amount"}),
                   ss::exportLine({"", "", "", "Orig. Contract:", "50,000.00"}), std::string(200, '-'),
                   ss::exportLine({"Totals for this Subcontractor", "", "", "", "", "", "", "", "", "Balance"})});
+  {   // the subcontractor's totals end with an empty line, then the page break's three
+    const auto sub = std::find(lines.begin(), lines.end(), ss::exportLine({"Totals for this Subcontractor", "", "", "", "", "", "", "", "", "Balance"}));
+    ASSERT_NE(sub, lines.end());
+    const auto current = std::find_if(sub, lines.end(), [](const std::string& l) { return l.rfind("Current Contract:\t", 0) == 0; });
+    ASSERT_GE(std::distance(current, lines.end()), std::ptrdiff_t(5)) << "the report's totals follow";
+    EXPECT_EQ(std::vector<std::string>(current + 1, current + 5), std::vector<std::string>(4, ""));
+  }
   EXPECT_FALSE(has(lines, "Differential")) << "the detail exports no differential";
   EXPECT_FALSE(has(lines, "Electrical")) << "vendor 2's contract lies within the tolerance";
 
@@ -191,9 +207,12 @@ TEST_F(ChangeOrderReports, TheSummaryPrintsAndExportsOneLineForACostCode) {
     std::string line;
     std::vector<std::string> words;   // on the cost code's printed line, left to right
     const char* totals;               // the caption of the job's or the subcontractor's totals
+    const char* pageHead;             // the job or the subcontractor at the top of its pages, not of the report's totals
   } cases[] = {
-      {"J", ss::exportLine({"500S  Canopy steel", "", "", "Vendor 1 (1)", "", "", "555-0101"}), {"Canopy", "Vendor", "555-0101"}, "Job Totals"},
-      {"S", ss::exportLine({"J5  Civic Center Canopy", "", "", "500S"}), {"Civic", "Canopy", "500S"}, "Totals for this Subcontractor"},
+      {"J", ss::exportLine({"500S  Canopy steel", "", "", "Vendor 1 (1)", "", "", "555-0101"}), {"Canopy", "Vendor", "555-0101"}, "Job Totals",
+       "Job J5 - Civic Center Canopy"},
+      {"S", ss::exportLine({"J5  Civic Center Canopy", "", "", "500S"}), {"Civic", "Canopy", "500S"}, "Totals for this Subcontractor",
+       "Vendor 1 - Vendor 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pagination);
@@ -218,6 +237,14 @@ TEST_F(ChangeOrderReports, TheSummaryPrintsAndExportsOneLineForACostCode) {
     for (size_t at = text.find("Original Contract:"); at != std::string::npos; at = text.find("Original Contract:", at + 1)) ++contracts;
     EXPECT_EQ(contracts, 3u) << text;
     for (const char* gone : {"12 Mill Rd", "11-2233445", "W/C Expires:", "Fed ID:"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+    {   // the page of the report's totals names no job or subcontractor
+      const size_t report = text.find("Report Totals");
+      ASSERT_NE(report, std::string::npos) << text;
+      const size_t from = text.rfind('\f', report);
+      ASSERT_NE(from, std::string::npos) << "the report's totals start a page\n" << text;
+      EXPECT_LT(text.find(c.pageHead), from) << text;
+      EXPECT_EQ(text.substr(from, text.find('\f', report) - from).find(c.pageHead), std::string::npos) << text;
+    }
     const auto words = twk_test::pdfWords(pdf);
     // some line holds the words in that order
     const auto chain = [&](const twk_test::PdfWord& first) {

@@ -3,6 +3,7 @@
 // repair utility's list, confirmation and removal.
 #include <map>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -775,22 +776,37 @@ TEST_F(StatusReports, TheDetailPrintsNoBudgetLineOfAnotherType) {
 }
 
 // The format's report code picks the report: 'D' and the earlier 'A' the detail, 'S' the summary,
-// 'T' and any other code the totals.
+// 'T' and any other code the totals. Each prints on the page the format turns it to.
 TEST_F(StatusReports, EachReportFormatCodeRunsItsReport) {
   billAll();
   // `jobLine`: the job's number and name stand in the export's columns 6 and 7 (the detail's heading,
-  // the totals' line over the job's totals; the summary has neither)
-  struct Case { const char* code; const char* title; bool jobLine; };
-  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report", true}, Case{"A", "Detailed Subcontractor Status Report", true},
-                        Case{"S", "Subcontractor Status Summary", false}, Case{"T", "Subcontractor Status Totals", true},
-                        Case{"", "Subcontractor Status Totals", true}}) {
+  // the totals' line over the job's totals; the summary has neither); `heads`: the export starts with
+  // the columns' headings (not the detail, whose invoices carry their own)
+  struct Case { const char* code; const char* title; bool jobLine; const char* orientation; bool heads; };
+  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report", true, "L", false},
+                        Case{"A", "Detailed Subcontractor Status Report", true, "P", false},
+                        Case{"S", "Subcontractor Status Summary", false, "L", true}, Case{"T", "Subcontractor Status Totals", true, "P", true},
+                        Case{"", "Subcontractor Status Totals", true, "L", true}}) {
+    SCOPED_TRACE(std::string("code '") + c.code + "', orientation " + c.orientation);
     APLimitsRecord f = format();
     f.ReportFormat = c.code;
-    const std::string text = print(f, (std::string("code-") + c.code + ".pdf").c_str());
+    f.Orientation = c.orientation;
+    const std::string pdf = (dir_ / (std::string("code-") + c.code + ".pdf")).string();
+    const std::string text = printedReport(f, pdf);
     EXPECT_NE(text.find(c.title), std::string::npos) << "code '" << c.code << "': " << text.substr(0, 300);
     const auto lines = ss::LastExportLines();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), ss::exportLine({"", "", "", "", "", "J2", "Harbor Library"})) != lines.end(), c.jobLine)
         << "code '" << c.code << "'";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(),
+                        ss::exportLine({"", "", "", "", "Gross", "Withheld", "Remaining", "Backcharges", "Net Amount", "Balance"})) != lines.end(),
+              c.heads);
+    // landscape: the page is wider than it is high
+    std::istringstream info(twk_test::commandOutput("pdfinfo '" + pdf + "'"));
+    double width = 0, height = 0;
+    for (std::string line; std::getline(info, line);)
+      if (line.rfind("Page size:", 0) == 0) std::sscanf(line.c_str(), "Page size: %lf x %lf", &width, &height);
+    ASSERT_GT(height, 0);
+    EXPECT_EQ(width > height, std::string(c.orientation) == "L") << width << " x " << height;
   }
 }
 
@@ -956,6 +972,7 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   const std::string t = print(totals, "totals.pdf");
   for (const char* want : {"Subcontractor Status Totals", "Totals for this Subcontractor", "Vendor 3", "Report Totals"})
     EXPECT_NE(t.find(want), std::string::npos) << want << "\n" << t;
+  EXPECT_EQ(t.substr(0, t.find("Report Totals")).find('\f'), std::string::npos) << "the totals break no page between subcontractors\n" << t;
 
   // the summary of a format that asks for the accrual prints none: the accrual is the detail's
   APLimitsRecord summary = format();
@@ -963,7 +980,8 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   summary.ReportFormat = "S";
   const std::string s = print(summary, "summary-accrual.pdf");
   EXPECT_NE(s.find("Subcontractor Status Summary"), std::string::npos) << s;
-  for (const char* gone : {"Subcontractor Accrual Calculation", "Balance To Accrue:"}) EXPECT_EQ(s.find(gone), std::string::npos) << gone << "\n" << s;
+  for (const char* gone : {"Subcontractor Accrual Calculation", "Balance To Accrue:", "Change Order Status Codes:"})
+    EXPECT_EQ(s.find(gone), std::string::npos) << gone << "\n" << s;
 
   // materials: nothing of type M here, so nothing to print, and the report says so
   APLimitsRecord materials = format();
@@ -982,6 +1000,50 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   EXPECT_TRUE(nothing);
   // the format is on file: the message gives the reason there is nothing, not a missing format
   for (const auto& s : driver.shown()) EXPECT_EQ(s.find("is no longer on file"), std::string::npos) << s;
+}
+
+// The vendor block of a cost code in the detail: the vendor's street lines it has, then its city
+// line (the state and the ZIP code after a comma, when it has either), the lines closing up; the
+// general liability's expiry first among the insurance lines, when the vendor has one. The export
+// carries the block in its fourth column and the insurance line in its ninth.
+TEST_F(StatusReports, TheVendorBlockTakesTheLinesTheVendorHas) {
+  struct Case {
+    const char *what, *address, *address2, *city, *state, *zip;
+    int32_t liability;
+    std::array<const char*, 3> lines;
+    const char* insurance;   // the ninth column of the block's first line
+  } cases[] = {
+      {"two street lines", "12 Mill Rd", "Suite 5", "Fresno", "CA", "93650", rt::date(3, 31, 2027), {"12 Mill Rd", "Suite 5", "Fresno, CA  93650"},
+       "General Liability Expires:"},
+      {"the second street line alone, no state", "", "Suite 5", "Fresno", "", "93650", 0, {"Suite 5", "Fresno,   93650", ""}, ""},
+      {"the first street line alone, no ZIP code", "12 Mill Rd", "", "Fresno", "CA", "", 0, {"12 Mill Rd", "Fresno, CA  ", ""}, ""},
+      {"the city alone", "", "", "Fresno", "", "", 0, {"Fresno", "", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [&](APVendorRecord& v) {
+      v.Address = c.address;
+      v.Address2 = c.address2;
+      v.City = c.city;
+      v.State = c.state;
+      v.Zip = c.zip;
+      v.LiabExpire = c.liability;
+    });
+    print(format(), "vendor-block.pdf");
+    const auto lines = ss::LastExportLines();
+    const auto columns = [](const std::string& line) {
+      std::vector<std::string> out;
+      std::stringstream in(line);
+      for (std::string col; std::getline(in, col, '\t');) out.push_back(col);
+      out.resize(12);
+      return out;
+    };
+    const auto code = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return columns(l)[0] == "200S  Steel erection"; });
+    ASSERT_GE(std::distance(code, lines.end()), std::ptrdiff_t(4)) << ::testing::PrintToString(lines);
+    EXPECT_EQ(columns(*code)[3], "Vendor 1 (1)");
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(columns(*(code + std::ptrdiff_t(i) + 1))[3], c.lines[i]) << "line " << i + 1;
+    EXPECT_EQ(columns(*code)[8], c.insurance);
+  }
 }
 
 // A job projected to lose money (its latest estimate above its contract) accrues with a profit rate
