@@ -148,7 +148,8 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   const std::string text = twk_test::pdfText(detailPdf);
   for (const char* want : {"Detailed Subcontractor Status Report", "Quarry Road Builders", "Job J2 - Harbor Library", "Steel erection",
                            "Vendor 1 (1)", "CO-1", "Extra bracing", "Current Contract:", "4,000.00", "3,550.00", "Billed:", "Paid:",
-                           "Total Approved:", "Job Totals", "Report Totals", "Current Budget:", "Report Title: Harbor subcontracts", "Jobs: J2 TO J2"})
+                           "Total Approved:", "Job Totals", "Report Totals", "Current Budget:", "Report Title: Harbor subcontracts", "Jobs: J2 TO J2",
+                           "General Liability Expires:", "Auto Expires:"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   // the insurance lines stand beside the vendor block in the export as on the page
   const auto liability = std::find_if(detail.begin(), detail.end(),
@@ -779,15 +780,18 @@ TEST_F(StatusReports, TheDetailPrintsNoBudgetLineOfAnotherType) {
 TEST_F(StatusReports, EachReportFormatCodeRunsItsReport) {
   billAll();
   // `jobLine`: the job's number and name stand in the export's columns 6 and 7 (the detail's heading,
-  // the totals' line over the job's totals; the summary has neither)
-  struct Case { const char* code; const char* title; bool jobLine; };
-  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report", true}, Case{"A", "Detailed Subcontractor Status Report", true},
-                        Case{"S", "Subcontractor Status Summary", false}, Case{"T", "Subcontractor Status Totals", true},
-                        Case{"", "Subcontractor Status Totals", true}}) {
+  // the totals' line over the job's totals; the summary has neither); `codes`: each cost code prints
+  // its own lines (the totals print the job's and the report's alone)
+  struct Case { const char* code; const char* title; bool jobLine; bool codes; };
+  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report", true, true},
+                        Case{"A", "Detailed Subcontractor Status Report", true, true},
+                        Case{"S", "Subcontractor Status Summary", false, true}, Case{"T", "Subcontractor Status Totals", true, false},
+                        Case{"", "Subcontractor Status Totals", true, false}}) {
     APLimitsRecord f = format();
     f.ReportFormat = c.code;
     const std::string text = print(f, (std::string("code-") + c.code + ".pdf").c_str());
     EXPECT_NE(text.find(c.title), std::string::npos) << "code '" << c.code << "': " << text.substr(0, 300);
+    EXPECT_EQ(text.find("Steel erection") != std::string::npos, c.codes) << "code '" << c.code << "': " << text;
     const auto lines = ss::LastExportLines();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), ss::exportLine({"", "", "", "", "", "J2", "Harbor Library"})) != lines.end(), c.jobLine)
         << "code '" << c.code << "'";
@@ -849,14 +853,23 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
       }
     ASSERT_GE(checkX, 0);
     std::vector<std::pair<std::string, std::string>> rows;   // number and check of each line from the invoice's on
+    std::vector<std::string> beforeCheck;   // what a payment line prints left of its check: nothing
     bool from = false;
     for (const auto& [where, line] : printed) {
       const auto at = [&](int x) { return line.count(x) ? line.at(x) : std::string(); };
       if (at(invoiceX) == paid[0].invoiceNo) from = true;
-      if (from && rows.size() < 3) rows.push_back({at(invoiceX), at(checkX)});
+      if (from && rows.size() < 3) {
+        if (!rows.empty()) {
+          for (const auto& [x, t] : line) {
+            if (x < checkX) beforeCheck.push_back(t);
+          }
+        }
+        rows.push_back({at(invoiceX), at(checkX)});
+      }
     }
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
                         {paid[0].invoiceNo, "Multiple..."}, {"", paid[1].checkNo}, {"", paid[2].checkNo}}));
+    EXPECT_TRUE(beforeCheck.empty()) << ::testing::PrintToString(beforeCheck);
   }
   const auto lines = ss::LastExportLines();
   const auto columns = [](const std::string& line) {
