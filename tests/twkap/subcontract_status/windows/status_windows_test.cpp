@@ -11,6 +11,7 @@
 #include "../fixture.h"
 #include "command.h"
 #include "rt/datetime.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/subcontract_status/windows/subcontract_windows.h"
@@ -93,9 +94,18 @@ TEST_F(StatusWindows, TheWindowsAreOnTheReportsMenu) {
 
 TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSameRows) {
   billAll();
-  // vendor 1's insurance: general liability and one coverage of its expiry list, as its form keeps them
-  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
-                         [](APVendorRecord& v) { v.LiabExpire = rt::date(3, 31, 2027); });
+  // vendor 1's address, phone, federal id, workers' compensation expiry and insurance: general
+  // liability and one coverage of its expiry list, as its form keeps them
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [](APVendorRecord& v) {
+    v.LiabExpire = rt::date(3, 31, 2027);
+    v.Address = "12 Mill Rd";
+    v.City = "Dayton";
+    v.State = "OH";
+    v.Zip = "45402";
+    v.Phone = "555-0101";
+    v.FederalID = "11-2233445";
+    v.WCompExpire = rt::date(9, 30, 2027);
+  });
   ExpireRecord cover;
   cover.RecordID = 1;
   cover.ExpireID = 1;
@@ -155,6 +165,22 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   const auto liability = std::find_if(detail.begin(), detail.end(),
                                       [](const std::string& l) { return l.find("General Liability Expires:") != std::string::npos; });
   ASSERT_NE(liability, detail.end());
+  // the vendor block beside the cost code's heading: name, address, phone, federal id, workers'
+  // compensation expiry, each in its place, in the export as on the page
+  const auto date = [](int32_t d) { return rt::clip(rt::format(static_cast<long long>(d), "@d01")); };
+  ASSERT_GE(detail.end() - liability, 4);
+  EXPECT_EQ(std::vector<std::string>(liability, liability + 4),
+            (std::vector<std::string>{
+                ss::exportLine({"200S  Steel erection", "", "", "Vendor 1 (1)", "", "", "Phone:", "555-0101", "General Liability Expires:", "",
+                                date(rt::date(3, 31, 2027))}),
+                ss::exportLine({"Contract Change Orders", "", "", "12 Mill Rd", "", "", "Fed ID:", "11-2233445", "Auto Expires:", "",
+                                date(rt::date(6, 30, 2027))}),
+                ss::exportLine({"ID", "Date", "Amount", "Dayton, OH  45402", "", "", "WC Expires:", date(rt::date(9, 30, 2027))}),
+                ss::exportLine({"", "Orig. Contract:", "10,000.00", "", "", "", "", ""})}));
+  for (const std::string& want : {std::string("Phone: 555-0101"), std::string("Fed ID: 11-2233445"), "W/C Expires: " + date(rt::date(9, 30, 2027))})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  ASSERT_NE(text.find("12 Mill Rd"), std::string::npos) << text;
+  EXPECT_LT(text.find("12 Mill Rd"), text.find("Dayton, OH")) << text;
   ASSERT_NE(liability + 1, detail.end());
   EXPECT_NE((liability + 1)->find("Fed ID:"), std::string::npos) << *(liability + 1);
   EXPECT_NE((liability + 1)->find("Auto Expires:"), std::string::npos) << "the second insurance line beside the second vendor line";
@@ -858,6 +884,12 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
     for (const auto& [where, line] : printed) {
       const auto at = [&](int x) { return line.count(x) ? line.at(x) : std::string(); };
       if (at(invoiceX) == paid[0].invoiceNo) from = true;
+      if (from && rows.empty()) {
+        // the invoice's line holds its date
+        const std::string date = rt::clip(rt::format(static_cast<long long>(paid[0].date), "@d01"));
+        EXPECT_TRUE(std::any_of(line.begin(), line.end(), [&](const auto& xt) { return xt.second == date; }))
+            << date << " " << ::testing::PrintToString(line);
+      }
       if (from && rows.size() < 3) {
         if (!rows.empty()) {
           for (const auto& [x, t] : line) {
