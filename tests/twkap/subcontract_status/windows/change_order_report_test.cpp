@@ -160,6 +160,7 @@ TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
   EXPECT_NE(text.find("Northgate Steel Erectors of Ohio (1)"), std::string::npos) << text;
   EXPECT_NE(text.find("General Liability Expires:"), std::string::npos) << text;
   EXPECT_NE(text.find("Cost Code:200S Steel erection"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Sub Totals"), std::string::npos) << "a cost code's totals carry no caption by subcontractor\n" << text;
   ASSERT_NE(text.find("Job:J5"), std::string::npos) << text;
   for (const char* once : {"Northgate Steel Erectors of Ohio (1)", "Phone: 555-0101", "12 Mill Rd"})
     EXPECT_EQ(text.find(once, text.find("Job:J5")), std::string::npos) << once << "\n" << text;

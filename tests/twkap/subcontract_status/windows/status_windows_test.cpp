@@ -159,7 +159,7 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   for (const char* want : {"Detailed Subcontractor Status Report", "Quarry Road Builders", "Job J2 - Harbor Library", "Steel erection",
                            "Vendor 1 (1)", "CO-1", "Extra bracing", "Current Contract:", "4,000.00", "3,550.00", "Billed:", "Paid:",
                            "Total Approved:", "Job Totals", "Report Totals", "Current Budget:", "Report Title: Harbor subcontracts", "Jobs: J2 TO J2",
-                           "General Liability Expires:", "Auto Expires:"})
+                           "General Liability Expires:", "Auto Expires:", "Sub Totals"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   // the insurance lines stand beside the vendor block in the export as on the page
   const auto liability = std::find_if(detail.begin(), detail.end(),
@@ -885,10 +885,10 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
       const auto at = [&](int x) { return line.count(x) ? line.at(x) : std::string(); };
       if (at(invoiceX) == paid[0].invoiceNo) from = true;
       if (from && rows.empty()) {
-        // the invoice's line holds its date
-        const std::string date = rt::clip(rt::format(static_cast<long long>(paid[0].date), "@d01"));
-        EXPECT_TRUE(std::any_of(line.begin(), line.end(), [&](const auto& xt) { return xt.second == date; }))
-            << date << " " << ::testing::PrintToString(line);
+        // the invoice's line holds its date and its reference
+        for (const std::string& own : {rt::clip(rt::format(static_cast<long long>(paid[0].date), "@d01")), std::to_string(paid[0].reference)})
+          EXPECT_TRUE(std::any_of(line.begin(), line.end(), [&](const auto& xt) { return rt::clip(rt::left(xt.second)) == own; }))
+              << own << " " << ::testing::PrintToString(line);
       }
       if (from && rows.size() < 3) {
         if (!rows.empty()) {
@@ -923,6 +923,7 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
     for (size_t e = 0; k > 0 && e < 9; ++e) EXPECT_EQ(c[e], "") << "a payment line's column " << e + 1;
   }
   EXPECT_EQ(columns(lines[at])[9], "Multiple...");
+  EXPECT_EQ(columns(lines[at])[3], rt::clip(rt::format(static_cast<long long>(paid[0].date), "@d01"))) << "the invoice's date";
   // the invoice's own line: each figure in its own column (gross, held, remaining, backcharged, net)
   const auto invoice = columns(lines[at]);
   ASSERT_NE(paid[0].gross, paid[0].net);
