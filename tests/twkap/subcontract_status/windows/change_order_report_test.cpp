@@ -71,6 +71,20 @@ TEST_F(ChangeOrderReports, TheDetailPrintsEachStatusWithItsTotalByJob) {
                   ss::exportLine({"Current Contract:", "52,800.00"}), "", "", "", "",
                   ss::exportLine({"Report Totals", "", "", "", "", "", "", "", "", "Balance"})});
   EXPECT_FALSE(has(lines, "Pending COs")) << "the pending change orders of the totals are not exported";
+  // each change order once, under its own status; no invoice headings without invoices
+  const auto first = std::find(lines.begin(), lines.end(), ss::exportLine({"CO-4", "A", "Anchor bolts", dateText(rt::date(2, 1, 2026)), "300.00"}));
+  ASSERT_GE(lines.end() - first, 9);
+  EXPECT_EQ(std::vector<std::string>(first, first + 9),
+            (std::vector<std::string>{ss::exportLine({"CO-4", "A", "Anchor bolts", dateText(rt::date(2, 1, 2026)), "300.00"}),
+                                      ss::exportLine({"CO-1", "A", "(OW-7) Canopy bracing", dateText(rt::date(3, 5, 2026)), "2,000.00"}),
+                                      ss::exportLine({"", "", "", "Approved:", "2,300.00"}),
+                                      ss::exportLine({"CO-2", "I", "Shop drawings", dateText(rt::date(3, 10, 2026)), "500.00"}),
+                                      ss::exportLine({"", "", "", "Internal:", "500.00"}),
+                                      ss::exportLine({"CO-3", "P", "Added bay", dateText(rt::date(4, 2, 2026)), "1,200.00"}),
+                                      ss::exportLine({"", "", "", "Pending:", "1,200.00"}),
+                                      ss::exportLine({"", "", "", "Current Contract:", "52,800.00"}),
+                                      ss::exportLine({"Sub Totals", "", "", "", "", "", "", "", "", "Balance"})}));
+  EXPECT_EQ(text.find("Invoice #"), std::string::npos) << text;
   const auto job = std::find(lines.begin(), lines.end(), ss::exportLine({"Current Contract:", "52,800.00"}));
   ASSERT_NE(job, lines.end());
   EXPECT_EQ(std::vector<std::string>(job + 1, job + 5), std::vector<std::string>(4, ""));
@@ -113,7 +127,8 @@ TEST_F(ChangeOrderReports, ABlankStatusAndAMissingChangeOrderFallToTheOtherChang
   for (const auto& m : shown) reported += m.text.find(" Getting JCCOH") != std::string::npos;
   EXPECT_EQ(reported, 1);
   const std::string text = twk_test::pdfText(pdf);
-  for (const char* gone : {"Shop drawings", "not on file", "Anchor bolts"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone << "\n" << text;
+  // no internal change order is left: no internal total either
+  for (const char* gone : {"Shop drawings", "not on file", "Anchor bolts", "Total Internal:"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone << "\n" << text;
   for (const char* want : {"Total Approved:", "2,000.00", "Other Contract Changes:", "800.00", "Current Contract:", "52,800.00"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
@@ -123,15 +138,53 @@ TEST_F(ChangeOrderReports, ABlankStatusAndAMissingChangeOrderFallToTheOtherChang
 // the job left out prints and is not exported.
 TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
   orders();
+  // vendor 1 (its name longer than the 30 characters its list keeps) lets J2's 200S and J5's 500S
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [](APVendorRecord& v) {
+    v.VendorName = "Northgate Steel Erectors of Ohio";
+    v.Address = "12 Mill Rd";
+    v.City = "Dayton";
+    v.State = "OH";
+    v.Zip = "45402";
+    v.Phone = "555-0101";
+    v.FederalID = "11-2233445";
+    v.LiabExpire = rt::date(3, 31, 2027);
+  });
+  ExpireRecord cover;
+  cover.RecordID = 1;
+  cover.ExpireID = 1;
+  cover.VendorID = 1;
+  cover.Document = "Auto";
+  cover.ExpireDate = rt::date(6, 30, 2027);
+  put("Expire", cover);
   APLimitsRecord f = format();
   f.NameTo = "S";
   f.NonJob = 1;
   f.FPTo = dec("50000");   // vendors 2 and 3 (20,000.00 and 15,000.00 unbilled) lie within: completed
   const std::string text = print(f, "bysub.pdf");
   EXPECT_NE(text.find("Billed Balance Differential:"), std::string::npos) << text;
-  EXPECT_NE(text.find("Vendor 1 (1)"), std::string::npos) << "the vendor block of the subcontractor's first cost code\n" << text;
+  // the page names the vendor whole; its block prints once, with its first cost code
+  EXPECT_NE(text.find("Vendor 1 - Northgate Steel Erectors of Ohio"), std::string::npos) << text;
+  EXPECT_NE(text.find("Northgate Steel Erectors of Ohio (1)"), std::string::npos) << text;
+  EXPECT_NE(text.find("General Liability Expires:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cost Code:200S Steel erection"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Sub Totals"), std::string::npos) << "a cost code's totals carry no caption by subcontractor\n" << text;
+  ASSERT_NE(text.find("Job:J5"), std::string::npos) << text;
+  for (const char* once : {"Northgate Steel Erectors of Ohio (1)", "Phone: 555-0101", "12 Mill Rd"})
+    EXPECT_EQ(text.find(once, text.find("Job:J5")), std::string::npos) << once << "\n" << text;
   const auto lines = ss::LastExportLines();
-  inOrder(lines, {"Detailed Subcontractor Status Report", ss::exportLine({"", "", "", "", "", "1", "Vendor 1"}),
+  // the vendor block's lines before the first cost code's heading, none before the second's
+  const auto j2 = std::find(lines.begin(), lines.end(), ss::exportLine({"Job:J2 Harbor Library   Cost Code:200S Steel erection"}));
+  const auto j5 = std::find(lines.begin(), lines.end(), ss::exportLine({"Job:J5 Civic Center Canopy   Cost Code:500S Canopy steel"}));
+  ASSERT_NE(j5, lines.end());
+  ASSERT_NE(j5, lines.begin());
+  ASSERT_GE(j2 - lines.begin(), 3);
+  EXPECT_EQ(std::vector<std::string>(j2 - 3, j2),
+            (std::vector<std::string>{
+                ss::exportLine({"", "", "", "12 Mill Rd", "", "", "Phone:", "555-0101", "General Liability Expires:", "", dateText(rt::date(3, 31, 2027))}),
+                ss::exportLine({"", "", "", "Dayton, OH  45402", "", "", "Fed ID:", "11-2233445", "Auto Expires:", "", dateText(rt::date(6, 30, 2027))}),
+                ss::exportLine({"", "", "", "", "", "", "WC Expires:", ""})}));
+  EXPECT_EQ(*(j5 - 1), "");
+  inOrder(lines, {"Detailed Subcontractor Status Report", ss::exportLine({"", "", "", "", "", "1", "Northgate Steel Erectors of Oh"}),
                   ss::exportLine({"Job:J5 Civic Center Canopy   Cost Code:500S Canopy steel"}), ss::exportLine({"Contract Change Orders"}),
                   ss::exportLine({"ID", "Status", "Description", "Date", "Amount"}),
                   ss::exportLine({"", "", "", "Orig. Contract:", "50,000.00"}), std::string(200, '-'),

@@ -12,6 +12,7 @@
 #include "../fixture.h"
 #include "command.h"
 #include "rt/datetime.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/subcontract_status/windows/subcontract_windows.h"
@@ -94,9 +95,18 @@ TEST_F(StatusWindows, TheWindowsAreOnTheReportsMenu) {
 
 TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSameRows) {
   billAll();
-  // vendor 1's insurance: general liability and one coverage of its expiry list, as its form keeps them
-  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
-                         [](APVendorRecord& v) { v.LiabExpire = rt::date(3, 31, 2027); });
+  // vendor 1's address, phone, federal id, workers' compensation expiry and insurance: general
+  // liability and one coverage of its expiry list, as its form keeps them
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [](APVendorRecord& v) {
+    v.LiabExpire = rt::date(3, 31, 2027);
+    v.Address = "12 Mill Rd";
+    v.City = "Dayton";
+    v.State = "OH";
+    v.Zip = "45402";
+    v.Phone = "555-0101";
+    v.FederalID = "11-2233445";
+    v.WCompExpire = rt::date(9, 30, 2027);
+  });
   ExpireRecord cover;
   cover.RecordID = 1;
   cover.ExpireID = 1;
@@ -149,12 +159,29 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   const std::string text = twk_test::pdfText(detailPdf);
   for (const char* want : {"Detailed Subcontractor Status Report", "Quarry Road Builders", "Job J2 - Harbor Library", "Steel erection",
                            "Vendor 1 (1)", "CO-1", "Extra bracing", "Current Contract:", "4,000.00", "3,550.00", "Billed:", "Paid:",
-                           "Total Approved:", "Job Totals", "Report Totals", "Current Budget:", "Report Title: Harbor subcontracts", "Jobs: J2 TO J2"})
+                           "Total Approved:", "Job Totals", "Report Totals", "Current Budget:", "Report Title: Harbor subcontracts", "Jobs: J2 TO J2",
+                           "General Liability Expires:", "Auto Expires:", "Sub Totals"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   // the insurance lines stand beside the vendor block in the export as on the page
   const auto liability = std::find_if(detail.begin(), detail.end(),
                                       [](const std::string& l) { return l.find("General Liability Expires:") != std::string::npos; });
   ASSERT_NE(liability, detail.end());
+  // the vendor block beside the cost code's heading: name, address, phone, federal id, workers'
+  // compensation expiry, each in its place, in the export as on the page
+  const auto date = [](int32_t d) { return rt::clip(rt::format(static_cast<long long>(d), "@d01")); };
+  ASSERT_GE(detail.end() - liability, 4);
+  EXPECT_EQ(std::vector<std::string>(liability, liability + 4),
+            (std::vector<std::string>{
+                ss::exportLine({"200S  Steel erection", "", "", "Vendor 1 (1)", "", "", "Phone:", "555-0101", "General Liability Expires:", "",
+                                date(rt::date(3, 31, 2027))}),
+                ss::exportLine({"Contract Change Orders", "", "", "12 Mill Rd", "", "", "Fed ID:", "11-2233445", "Auto Expires:", "",
+                                date(rt::date(6, 30, 2027))}),
+                ss::exportLine({"ID", "Date", "Amount", "Dayton, OH  45402", "", "", "WC Expires:", date(rt::date(9, 30, 2027))}),
+                ss::exportLine({"", "Orig. Contract:", "10,000.00", "", "", "", "", ""})}));
+  for (const std::string& want : {std::string("Phone: 555-0101"), std::string("Fed ID: 11-2233445"), "W/C Expires: " + date(rt::date(9, 30, 2027))})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  ASSERT_NE(text.find("12 Mill Rd"), std::string::npos) << text;
+  EXPECT_LT(text.find("12 Mill Rd"), text.find("Dayton, OH")) << text;
   ASSERT_NE(liability + 1, detail.end());
   EXPECT_NE((liability + 1)->find("Fed ID:"), std::string::npos) << *(liability + 1);
   EXPECT_NE((liability + 1)->find("Auto Expires:"), std::string::npos) << "the second insurance line beside the second vendor line";
@@ -781,12 +808,14 @@ TEST_F(StatusReports, EachReportFormatCodeRunsItsReport) {
   billAll();
   // `jobLine`: the job's number and name stand in the export's columns 6 and 7 (the detail's heading,
   // the totals' line over the job's totals; the summary has neither); `heads`: the export starts with
-  // the columns' headings (not the detail, whose invoices carry their own)
-  struct Case { const char* code; const char* title; bool jobLine; const char* orientation; bool heads; };
-  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report", true, "L", false},
-                        Case{"A", "Detailed Subcontractor Status Report", true, "P", false},
-                        Case{"S", "Subcontractor Status Summary", false, "L", true}, Case{"T", "Subcontractor Status Totals", true, "P", true},
-                        Case{"", "Subcontractor Status Totals", true, "L", true}}) {
+  // the columns' headings (not the detail, whose invoices carry their own); `codes`: each cost code
+  // prints its own lines (the totals print the job's and the report's alone)
+  struct Case { const char* code; const char* title; bool jobLine; const char* orientation; bool heads; bool codes; };
+  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report", true, "L", false, true},
+                        Case{"A", "Detailed Subcontractor Status Report", true, "P", false, true},
+                        Case{"S", "Subcontractor Status Summary", false, "L", true, true},
+                        Case{"T", "Subcontractor Status Totals", true, "P", true, false},
+                        Case{"", "Subcontractor Status Totals", true, "L", true, false}}) {
     SCOPED_TRACE(std::string("code '") + c.code + "', orientation " + c.orientation);
     APLimitsRecord f = format();
     f.ReportFormat = c.code;
@@ -794,6 +823,7 @@ TEST_F(StatusReports, EachReportFormatCodeRunsItsReport) {
     const std::string pdf = (dir_ / (std::string("code-") + c.code + ".pdf")).string();
     const std::string text = printedReport(f, pdf);
     EXPECT_NE(text.find(c.title), std::string::npos) << "code '" << c.code << "': " << text.substr(0, 300);
+    EXPECT_EQ(text.find("Steel erection") != std::string::npos, c.codes) << "code '" << c.code << "': " << text;
     const auto lines = ss::LastExportLines();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), ss::exportLine({"", "", "", "", "", "J2", "Harbor Library"})) != lines.end(), c.jobLine)
         << "code '" << c.code << "'";
@@ -865,14 +895,29 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
       }
     ASSERT_GE(checkX, 0);
     std::vector<std::pair<std::string, std::string>> rows;   // number and check of each line from the invoice's on
+    std::vector<std::string> beforeCheck;   // what a payment line prints left of its check: nothing
     bool from = false;
     for (const auto& [where, line] : printed) {
       const auto at = [&](int x) { return line.count(x) ? line.at(x) : std::string(); };
       if (at(invoiceX) == paid[0].invoiceNo) from = true;
-      if (from && rows.size() < 3) rows.push_back({at(invoiceX), at(checkX)});
+      if (from && rows.empty()) {
+        // the invoice's line holds its date and its reference
+        for (const std::string& own : {rt::clip(rt::format(static_cast<long long>(paid[0].date), "@d01")), std::to_string(paid[0].reference)})
+          EXPECT_TRUE(std::any_of(line.begin(), line.end(), [&](const auto& xt) { return rt::clip(rt::left(xt.second)) == own; }))
+              << own << " " << ::testing::PrintToString(line);
+      }
+      if (from && rows.size() < 3) {
+        if (!rows.empty()) {
+          for (const auto& [x, t] : line) {
+            if (x < checkX) beforeCheck.push_back(t);
+          }
+        }
+        rows.push_back({at(invoiceX), at(checkX)});
+      }
     }
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
                         {paid[0].invoiceNo, "Multiple..."}, {"", paid[1].checkNo}, {"", paid[2].checkNo}}));
+    EXPECT_TRUE(beforeCheck.empty()) << ::testing::PrintToString(beforeCheck);
   }
   const auto lines = ss::LastExportLines();
   const auto columns = [](const std::string& line) {
@@ -894,6 +939,7 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
     for (size_t e = 0; k > 0 && e < 9; ++e) EXPECT_EQ(c[e], "") << "a payment line's column " << e + 1;
   }
   EXPECT_EQ(columns(lines[at])[9], "Multiple...");
+  EXPECT_EQ(columns(lines[at])[3], rt::clip(rt::format(static_cast<long long>(paid[0].date), "@d01"))) << "the invoice's date";
   // the invoice's own line: each figure in its own column (gross, held, remaining, backcharged, net)
   const auto invoice = columns(lines[at]);
   ASSERT_NE(paid[0].gross, paid[0].net);
