@@ -995,6 +995,21 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
     EXPECT_EQ(f.text("?POM:PONumber"), "1001") << "the counter's next number";
     f.press("?Cancel");
   });
+  // the number proposed, taken by another station before OK: the PO is saved under the next one,
+  // and the user is told
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:PONumber"), "1001");
+    newPO({});   // another station's PO takes 1001
+    f.type("?EnteredVendor", "7");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  const auto told = [this](size_t from) { return std::find(shown.begin() + long(from), shown.end(), "Purchase Order Number Change") != shown.end(); };
+  EXPECT_TRUE(told(0));
+  bool renumbered = false;
+  for (const auto& h : all<POMasterRecord>("POMaster")) renumbered = renumbered || rt::clip(h.PONumber.str()) == "1002";
+  EXPECT_TRUE(renumbered);
+  const size_t toldBefore = shown.size();
   // without automatic numbering the counter proposes nothing
   setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 0; });
   insertPO([&](ui::Screen& f) {
@@ -1015,6 +1030,7 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
   bool typed = false;
   for (const auto& h : all<POMasterRecord>("POMaster")) typed = typed || rt::clip(h.PONumber.str()) == "A-7";
   EXPECT_TRUE(typed);
+  EXPECT_FALSE(told(toldBefore)) << "a number typed is not spoken of";
   // Without job cost the form ships to no job and asks for a Project in the Default Job's place.
   struct Restore {
     ~Restore() { twk_test::setCompanyModes(false, true); }
@@ -1513,6 +1529,31 @@ TEST_F(Entry, DatesHaveCalendarButtonsAndPrintOffersPreviewOrPrinter) {
     bool offered = false;
     for (const auto& m : drv.shown()) offered = offered || m.rfind("popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel", 0) == 0;
     EXPECT_TRUE(offered);
+    // Cancel on the menu neither saves nor prints
+    const size_t asked = drv.shown().size();
+    drv.answerMenu(3);
+    f.key("?Print", ui::MouseRight);
+    for (size_t i = asked; i < drv.shown().size(); ++i) EXPECT_EQ(drv.shown()[i].rfind("message|", 0), std::string::npos) << drv.shown()[i];
+    // a PO Print saves is printed once: previewed, or (the menu's second item) sent to the printer;
+    // an OK afterwards saves the next PO without printing it
+    po_ui::MOD().Reinsert = 1;
+    bool previewed = false, printed = false;
+    drv.answerMenu(1).answer(std::string("&Yes"));
+    drv.onOpen("Generating Report", [&](ui::Screen&) { previewed = true; });
+    drv.answer(std::string("Close"));
+    f.key("?Print", ui::MouseRight);
+    EXPECT_TRUE(previewed);
+    drv.answerMenu(2).answer(std::string("&Yes"));
+    drv.onOpen("Printing Report", [&](ui::Screen&) { printed = true; });
+    drv.answerPrinter("");   // the print dialog cancelled
+    f.key("?Print", ui::MouseRight);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(GLO.PrintPreview, 1);
+    const size_t opened = drv.opened().size();
+    drv.answer(std::string("&Yes"));
+    f.press("?OK");
+    for (size_t i = opened; i < drv.opened().size(); ++i) ADD_FAILURE() << "opened after OK: " << drv.opened()[i];
+    po_ui::MOD().Reinsert = 0;
     f.press("?Cancel");
   });
 }

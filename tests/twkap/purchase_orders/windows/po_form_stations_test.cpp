@@ -73,6 +73,10 @@ TEST_F(Stations, OKKeepsWhatAnotherStationChangedInTheHeader) {
   EXPECT_EQ(rt::clip(h.PrintFlag.str()), "1") << "the other station's print flag";
   EXPECT_EQ(rt::clip(h.FOB.str()), "Destination") << "this user's change";
   EXPECT_FALSE(said("Record Changed By Another Station"));
+  // the buffer the calling list reads holds the PO as stored
+  EXPECT_EQ(rt::clip(POM.PONumber.str()), "9004");
+  EXPECT_EQ(rt::clip(POM.PrintFlag.str()), "1");
+  EXPECT_EQ(rt::clip(POM.FOB.str()), "Destination");
 }
 
 // Both stations change one field of the header to different values: OK refuses, and the other

@@ -155,6 +155,20 @@ TEST_F(SaveAndTotals, NoVendorAndNoLinesAreAskedAbout) {
   });
   EXPECT_EQ(count("Save with No Line Items"), 1);
   EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+
+  // Enter answers either question with its default, Yes: the PO is saved and the form closes
+  for (const bool vendor : {false, true}) {
+    SCOPED_TRACE(vendor ? "no lines" : "no vendor");
+    insertPO([&](ui::Screen& f) {
+      if (vendor) f.type("?EnteredVendor", "7");
+      drv.answerEnter();
+      f.press("?OK");
+      if (f.open()) {
+        ADD_FAILURE() << "Enter did not save the PO";
+        f.press("?Cancel");
+      }
+    });
+  }
 }
 
 // A PO opened only to be looked at is printed as it is stored: Print writes nothing, asks none of

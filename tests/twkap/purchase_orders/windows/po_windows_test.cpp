@@ -352,14 +352,16 @@ TEST_F(Windows, APONumberTypedIsReadWarnedOfOrRefused) {
     int answer;            // to the message shown, 0: none shown, -1: Enter
     const char* title;     // the message shown, "" none
     const char* shown;     // the number afterwards
+    bool ok;               // OK pressed then: refused, said beside the number (no message), nothing saved
   } rows[] = {
-      {"another PO's number, warned, re-entered", 1, "1000", 1, "Duplicate PO Number Warning", ""},
-      {"another PO's number, warned, kept", 1, "1000", 2, "Duplicate PO Number Warning", "1000"},
-      {"another PO's number, warned, Enter re-enters", 1, "1000", -1, "Duplicate PO Number Warning", ""},
-      {"with leading zeros, warned", 1, "01000", 2, "Duplicate PO Number Warning", "1000"},
-      {"a new number, warned of nothing", 1, "2000", 0, "", "2000"},
-      {"another PO's number, not warned", 0, "1000", 0, "", "1000"},
-      {"not one number", 1, "1.5", 1, "PO Number", "1.5"},
+      {"another PO's number, warned, re-entered", 1, "1000", 1, "Duplicate PO Number Warning", "", false},
+      {"another PO's number, warned, kept", 1, "1000", 2, "Duplicate PO Number Warning", "1000", false},
+      {"another PO's number, warned, Enter re-enters", 1, "1000", -1, "Duplicate PO Number Warning", "", false},
+      {"with leading zeros, warned", 1, "01000", 2, "Duplicate PO Number Warning", "1000", false},
+      {"a new number, warned of nothing", 1, "2000", 0, "", "2000", false},
+      {"another PO's number, not warned", 0, "1000", 0, "", "1000", false},
+      {"not one number", 1, "1.5", 1, "PO Number", "1.5", false},
+      {"left blank, OK refused", 1, "", 0, "", "", true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -370,6 +372,11 @@ TEST_F(Windows, APONumberTypedIsReadWarnedOfOrRefused) {
       if (r.answer < 0) drv.answerEnter();
       f.type("?POM:PONumber", r.typed);
       EXPECT_EQ(f.text("?POM:PONumber"), r.shown);
+      if (r.ok) {
+        f.press("?OK");
+        EXPECT_NE(f.note("?POM:PONumber").find("Type the PO number"), std::string::npos) << f.note("?POM:PONumber");
+        EXPECT_TRUE(f.open()) << "the form stays open on the number";
+      }
       f.press("?Cancel");
     });
     ui::GlobalRequest = ui::InsertRecord;
@@ -486,6 +493,13 @@ TEST_F(Windows, NotesOfAStoredPO) {
     EXPECT_EQ(f.control("?LineTab").weight(), 700) << "the PO has a line";
     drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
       n.type("?Heading", "Call");
+      // a note without its text is refused: the dialog stays on the text
+      for (const char* blank : {"", "   "}) {
+        n.type("?Note", blank);
+        n.press("?OK");
+        ASSERT_TRUE(n.open()) << "\"" << blank << "\"";
+        EXPECT_EQ(n.control("?Note").window().focused(), &n.control("?Note"));
+      }
       n.type("?Note", "Deliver to the north gate");
       n.press("?OK");
     });
