@@ -1060,7 +1060,8 @@ TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
     const char* code;
     bool height, summary;
   };
-  const Format formats[] = {{"9039L", true, true}, {"Magnetic-B", true, true}, {"9020", false, true}, {"Custom", false, false}};
+  const Format formats[] = {{"9039L", true, true}, {"Magnetic-B", true, true}, {"9085", true, true},   {"9099(b)", true, true},
+                            {"9209", true, true},   {"9020", false, true},       {"Custom", false, false}};
   for (const Format& f : formats) {
     update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [&](GLBankRecord& b) { b.CheckFormat = f.code; });
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
