@@ -28,8 +28,10 @@ TEST_F(CheckCompany, PreviewZoomButtonsAndThePdfWhateverTheUserDoes) {
   run_.PrintRecords = {check("1", "Acme Gravel", 5000), check("2", "Birch Supply", 6000)};
   pdf_ = (dir_ / "Checks.pdf").string();
   GLO.PreviewZoom = 2;
+  GLO.PrintPreview = 0;
   auto r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
   EXPECT_TRUE(r.completed()) << r.problem;
+  EXPECT_EQ(GLO.PrintPreview, 0) << "the user's own preview setting is kept for the reports after the pass";
   EXPECT_EQ(GLO.PreviewZoom, 100);
   EXPECT_EQ(seen.zoom, 100);
   EXPECT_EQ(seen.pages, 2);
