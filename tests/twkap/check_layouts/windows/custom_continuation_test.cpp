@@ -19,6 +19,11 @@ TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
     checks::StubLine line1 = checks::stubSlot(first, 1);
     line1.description = "Gravel load 1 from the north pit";
     checks::setStubSlot(first, 1, line1);
+    // the longest description the print record holds, 60 characters
+    const std::string longest = "Crushed granite base course 3/4 in delivered to north pit 12";
+    checks::StubLine line2 = checks::stubSlot(first, 2);
+    line2.description = longest;
+    checks::setStubSlot(first, 2, line2);
     run_.PrintRecords = {first, check("2", "Birch Supply", 0)};
     const auto r = print(c.layout);
     ASSERT_TRUE(r.completed()) << c.layout << r.problem;
@@ -44,6 +49,7 @@ TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
       // amount's box begins (about 7 pt)
       EXPECT_EQ(d->w, 1900) << c.layout;
       EXPECT_GE(seen.pages[0].fonts.at(d->font).centiPoints, 950u) << c.layout;
+      EXPECT_NE(seen.find(1, longest), nullptr) << c.layout << ": printed whole";
     } else {
       EXPECT_EQ(seen.find(1, "Gravel load 1 from the north pit"), nullptr) << c.layout;
     }

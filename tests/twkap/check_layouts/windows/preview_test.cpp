@@ -28,8 +28,10 @@ TEST_F(CheckCompany, PreviewZoomButtonsAndThePdfWhateverTheUserDoes) {
   run_.PrintRecords = {check("1", "Acme Gravel", 5000), check("2", "Birch Supply", 6000)};
   pdf_ = (dir_ / "Checks.pdf").string();
   GLO.PreviewZoom = 2;
+  GLO.PrintPreview = 0;
   auto r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
   EXPECT_TRUE(r.completed()) << r.problem;
+  EXPECT_EQ(GLO.PrintPreview, 0) << "the user's own preview setting is kept for the reports after the pass";
   EXPECT_EQ(GLO.PreviewZoom, 100);
   EXPECT_EQ(seen.zoom, 100);
   EXPECT_EQ(seen.pages, 2);
@@ -70,6 +72,7 @@ TEST_F(CheckCompany, APreviewOfChecksIsMarkedVoidWithoutItsMicrLine) {
     SCOPED_TRACE(preview ? "preview" : "checks");
     run_.Preview = preview;
     run_.PrintRecords = {check("000777", "Acme Gravel", 5000)};
+    if (preview) run_.PrintRecords[0].MICRLine = "";  // (a preview's records carry none, as the check run makes them)
     ASSERT_TRUE(print("PrintAPLaser").completed());
     EXPECT_EQ(seen.find(1, check_layouts::kPreviewMark) != nullptr, preview);
     EXPECT_EQ(seen.find(1, characters, report::RecordKind::Micr) != nullptr, !preview);
@@ -92,6 +95,27 @@ TEST_F(CheckCompany, CancellingThePassPrintsNothingAndWritesNoPdf) {
   EXPECT_EQ(GlobalResponse, 1);
   ASSERT_FALSE(driver.shown().empty());
   EXPECT_EQ(driver.shown()[0], "message|Question|Are you sure you want to CANCEL this Report?");
+}
+
+// A pass sent to the printer goes to the print dialog, never to the previewer; a dialog cancelled
+// prints nothing.
+TEST_F(CheckCompany, APassToThePrinterIsNotPreviewed) {
+  int shown = 0;
+  report::setPreviewHook([&](report::PreviewControl& p) {
+    ++shown;
+    p.press("Close");
+  });
+  run_.PrintRecords = {check("1", "Acme Gravel", 5000)};
+  pdf_ = (dir_ / "Checks.pdf").string();
+  ui::Driver driver;
+  driver.onOpen("Printing Report", [](ui::Screen&) {});
+  driver.answerPrinter("");  // the print dialog cancelled
+  const auto r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Printer, pdf_});
+  report::setPreviewHook({});
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(r.cancelled) << r.problem;
+  EXPECT_FALSE(r.completed());
 }
 
 TEST_F(CheckCompany, TheContinuationSheetIsPreviewedLikeEveryPass) {
