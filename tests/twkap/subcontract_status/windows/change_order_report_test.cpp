@@ -242,6 +242,13 @@ TEST_F(ChangeOrderReports, TheMaterialsExportKeepsTheSubcontractorTitle) {
   const auto subLines = ss::LastExportLines();
   EXPECT_TRUE(has(subLines, "Totals for this Subcontractor"));
   EXPECT_FALSE(has(subLines, "Totals for this Vendor"));
+  // the summary's column headings leave out the same columns
+  f.ReportFormat = "S";
+  const std::string summary = print(f, "materials-summary.pdf");
+  EXPECT_NE(summary.find("Material Code Status Summary"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Net Amount"), std::string::npos) << summary;
+  for (const char* gone : {"Gross", "Retention", "Withheld", "Remaining", "Backcharges"})
+    EXPECT_EQ(summary.find(gone), std::string::npos) << gone << "\n" << summary;
 }
 
 // The summary prints one line for a cost code (by job: the code and description, the subcontractor,

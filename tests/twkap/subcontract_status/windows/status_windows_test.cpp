@@ -1092,6 +1092,43 @@ TEST_F(StatusReports, TheVendorBlockTakesTheLinesTheVendorHas) {
   }
 }
 
+// With uncompleted contracts only, a subcontractor within the tolerance is left out and its balances
+// print as the differentials, even when one of the two is nothing: vendor 1, billed its whole
+// contract and not yet paid, leaves no billed balance and its whole contract to pay; paid, and
+// billed 500.00 more, it leaves nothing to pay and 500.00 billed over its contract.
+TEST_F(StatusReports, TheDifferentialsPrintWhenEitherBalanceIsLeft) {
+  const uint32_t whole = bill(1, "200S", inv::BillingEntry::ThisInvoiceAmount, "11000", "0");
+  APLimitsRecord f = format();
+  f.ReportFormat = "S";
+  f.NameTo = "S";
+  f.NonJob = 1;
+  f.FPTo = dec("12000");   // vendors 2 and 3, 20,000.00 and 15,000.00 unbilled, lie outside
+  struct Step {
+    const char *what, *billed, *paid;
+  };
+  for (const Step& step : {Step{"billed, not paid", "0.00", "11,000.00"}, Step{"paid, then billed over", "-500.00", "0.00"}}) {
+    SCOPED_TRACE(step.what);
+    if (std::string(step.billed) != "0.00") {
+      ASSERT_TRUE(select(whole).done);
+      std::string problem;
+      checkRun(&problem);
+      ASSERT_TRUE(problem.empty()) << problem;
+      bill(1, "200S", inv::BillingEntry::ThisInvoiceAmount, "500", "0");
+    }
+    const std::string text = print(f, "differentials.pdf");
+    EXPECT_EQ(text.find("Vendor 1 - Vendor 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Vendor 3 - Vendor 3"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("Billed Balance Differential: ") + step.billed + " Paid Balance Differential: " + step.paid),
+              std::string::npos)
+        << text;
+    const auto lines = ss::LastExportLines();
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Paid Balance Differential:") != std::string::npos; });
+    ASSERT_NE(at, lines.end()) << text;
+    EXPECT_NE(at->find(std::string("\tBilled Balance Differential:\t\t") + step.billed + "\t"), std::string::npos) << *at;
+    EXPECT_NE(at->find(std::string("\tPaid Balance Differential:\t\t") + step.paid), std::string::npos) << *at;
+  }
+}
+
 // A job projected to lose money (its latest estimate above its contract) accrues with a profit rate
 // of 0: no margin comes off what was billed. Each printed figure against the job's records.
 TEST_F(StatusReports, AJobProjectedToLoseMoneyAccruesWithoutAMargin) {
