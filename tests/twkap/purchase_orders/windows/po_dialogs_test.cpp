@@ -1,6 +1,7 @@
 // The small windows of purchase-order entry driven as a user drives them: the PO search, the
 // duplicate dialog and the purchasing agents' drop-list editor.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "rt/datetime.h"
@@ -66,6 +67,7 @@ TEST_F(Search, OpensWithEveryOfferedPOAndFiltersOnGo) {
     EXPECT_EQ(f.control("?OK").text(), "OK");
     EXPECT_EQ(f.control("?Go").text(), "Go");
     EXPECT_EQ(numbers(f), (V{"12", "500", "PO-ABC-1"})) << "every open PO at once, in PO number order";
+    EXPECT_EQ(f.rows("?List1")[1], (V{"500", "ABC Supply"})) << "each PO with its vendor";
     const auto& rows = f.browse("?List1").rows();
     ASSERT_EQ(rows.size(), 3u);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -183,6 +185,16 @@ TEST_F(Duplicate, NewDatesTakeTheCalendarAndTheDateKeys) {
     d.press("?Proceed");
   }));
   EXPECT_EQ(dates_.deadline, 0) << "a hidden row goes back as it came";
+  // each new date shows by its own setting
+  for (const auto& [accept, delivery, deadline] : {std::tuple{1, 0, 0}, std::tuple{0, 1, 0}, std::tuple{0, 0, 1}}) {
+    companyShowsDates(uint8_t(accept), uint8_t(delivery), uint8_t(deadline));
+    EXPECT_FALSE(run([&](ui::Screen& d) {
+      EXPECT_EQ(d.hidden("?AcceptDateRow"), !accept);
+      EXPECT_EQ(d.hidden("?DeliveryDateRow"), !delivery);
+      EXPECT_EQ(d.hidden("?DeadlineDateRow"), !deadline);
+      d.press("?Cancel");
+    }));
+  }
 }
 
 TEST_F(Duplicate, ABlankNumberIsRefusedAndCancelConfirmsNothing) {

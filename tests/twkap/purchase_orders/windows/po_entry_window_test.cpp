@@ -711,6 +711,7 @@ TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "5", 10), jobLine("1001", "020200M", "1", 10)});
   twk_test::CompanyBuilder built;
   auto e = built.newEntry(7, "INV-41");
+  e.inv.DueDate = rt::today() + 30;   // due a month on: the list shows the invoice's own date
   e.po = invoices::loadPOLink(*invoices::findPO(id), 0);
   ASSERT_EQ(e.po->lines.size(), 2u);
   for (auto [line, qty, total] : {std::tuple{0, "2.5", "25"}, std::tuple{1, "1", "10"}}) {
@@ -734,6 +735,7 @@ TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
     EXPECT_EQ(f.control("?ReconTab").weight(), 700);
     ASSERT_EQ(f.rows("?Invoices").size(), 1u);
     EXPECT_EQ(f.cell("?Invoices", 1, 1), "INV-41");
+    EXPECT_EQ(f.cell("?Invoices", 1, 2), rt::Picture("@d1").format(static_cast<long long>(rt::today())));
     EXPECT_EQ(f.cell("?Invoices", 1, 3), "3.50");
     EXPECT_EQ(f.cell("?Invoices", 1, 4), "35.00");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
@@ -952,7 +954,10 @@ TEST_F(Entry, CanadaModeKeepsAPOTaxedByOneTax) {
 // A new PO starts taxable at the company's tax rate, with the user as its agent (cut to the
 // agent's 20 characters); a stored PO without an issue date opens dated today and is saved so.
 TEST_F(Entry, ANewPOStartsAtTheCompanysTaxRateAndAnUndatedPOOpensDatedToday) {
-  setSystems([](SystemsRecord& s) { s.DefaultTaxRate = 7.5; });
+  setSystems([](SystemsRecord& s) {
+    s.DefaultTaxRate = 7.5;
+    s.State = "WA";
+  });
   change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; }, [](UserFileRecord& u) {
     u.FirstName = "Christopher";
     u.LastName = "Montgomery";
@@ -968,6 +973,7 @@ TEST_F(Entry, ANewPOStartsAtTheCompanysTaxRateAndAnUndatedPOOpensDatedToday) {
   ASSERT_EQ(heads.size(), 1u);
   EXPECT_DOUBLE_EQ(heads[0].TaxRate, 7.5);
   EXPECT_EQ(heads[0].Taxable, 1);
+  EXPECT_EQ(rt::clip(heads[0].CheckNo.str()), "") << "the company's state or province is kept only under Canadian taxes";
   const uint32_t id = heads[0].POID;
   change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) { r.IssueDate = 0; });
   changePO(id, [&](ui::Screen& f) {

@@ -255,6 +255,13 @@ TEST_F(FormWalk, APOIsDeletedFromTheBufferItsFormHandsBack) {
   UpdatePOMaster();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "the PO as saved was not deleted";
   EXPECT_FALSE(po::readPO(id, other));
+  // the older form deletes the PO in the buffer as this one does, without opening
+  const uint32_t older = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::placePO(older));
+  ui::GlobalRequest = ui::DeleteRecord;
+  UpdatePOMasterSaved();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_FALSE(po::readPO(older, other));
 }
 
 // "Shipping Information" takes 10 characters of the carrier; a longer carrier typed on the form
