@@ -160,6 +160,8 @@ TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
   EXPECT_NE(text.find("Northgate Steel Erectors of Ohio (1)"), std::string::npos) << text;
   EXPECT_NE(text.find("General Liability Expires:"), std::string::npos) << text;
   EXPECT_NE(text.find("Cost Code:200S Steel erection"), std::string::npos) << text;
+  EXPECT_LT(text.find("Job:J2 Harbor Library"), text.find("Cost Code:200S Steel erection")) << "the job over the cost code\n" << text;
+  EXPECT_EQ(twk_test::overprintedWords(twk_test::pdfWords((dir_ / "bysub.pdf").string())), std::vector<std::string>());
   EXPECT_EQ(text.find("Sub Totals"), std::string::npos) << "a cost code's totals carry no caption by subcontractor\n" << text;
   ASSERT_NE(text.find("Job:J5"), std::string::npos) << text;
   for (const char* once : {"Northgate Steel Erectors of Ohio (1)", "Phone: 555-0101", "12 Mill Rd"})
@@ -227,6 +229,13 @@ TEST_F(ChangeOrderReports, TheMaterialsExportKeepsTheSubcontractorTitle) {
   const auto subLines = ss::LastExportLines();
   EXPECT_TRUE(has(subLines, "Totals for this Subcontractor"));
   EXPECT_FALSE(has(subLines, "Totals for this Vendor"));
+  // the summary of the materials heads the net amount and the balance alone
+  f.NameTo = "J";
+  f.ReportFormat = "S";
+  const std::string summary = print(f, "materials-summary.pdf");
+  for (const char* want : {"Material Code Status Summary", "Net Amount", "Balance"}) EXPECT_NE(summary.find(want), std::string::npos) << want << "\n" << summary;
+  for (const char* gone : {"Gross", "Retention", "Withheld", "Remaining", "Backcharges"})
+    EXPECT_EQ(summary.find(gone), std::string::npos) << gone << "\n" << summary;
 }
 
 // The summary prints one line for a cost code (by job: the code and description, the subcontractor,
