@@ -78,6 +78,15 @@ TEST_F(ChangeOrderReports, TheDetailPrintsEachStatusWithItsTotalByJob) {
                                       ss::exportLine({"", "", "", "Current Contract:", "52,800.00"}),
                                       ss::exportLine({"Sub Totals", "", "", "", "", "", "", "", "", "Balance"})}));
   EXPECT_EQ(text.find("Invoice #"), std::string::npos) << text;
+  // the change orders' headings over their columns: the id from its left edge, the amount to its
+  // right edge
+  const auto words = twk_test::pdfWords((dir_ / "detail.pdf").string());
+  const auto word = [&](const std::string& t) {
+    const auto at = std::find_if(words.begin(), words.end(), [&](const twk_test::PdfWord& w) { return w.text == t; });
+    return at == words.end() ? twk_test::PdfWord{0, -1, -1, -1, -1, t} : *at;
+  };
+  EXPECT_NEAR(word("ID").x0, word("CO-1").x0, 1.0);
+  EXPECT_NEAR(word("Amount").x1, word("2,000.00").x1, 1.0);
   const auto job = std::find(lines.begin(), lines.end(), ss::exportLine({"Current Contract:", "52,800.00"}));
   ASSERT_NE(job, lines.end());
   EXPECT_EQ(std::vector<std::string>(job + 1, job + 5), std::vector<std::string>(4, ""));
