@@ -168,6 +168,14 @@ TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
   EXPECT_NE(text.find("Vendor 1 - Northgate Steel Erectors of Ohio"), std::string::npos) << text;
   EXPECT_NE(text.find("Northgate Steel Erectors of Ohio (1)"), std::string::npos) << text;
   EXPECT_NE(text.find("General Liability Expires:"), std::string::npos) << text;
+  {
+    // the first insurance line on the vendor's own line
+    const size_t name = text.find("Northgate Steel Erectors of Ohio (1)");
+    ASSERT_NE(name, std::string::npos) << text;
+    const size_t end = text.find('\n', name);
+    EXPECT_NE(text.substr(name, end == std::string::npos ? std::string::npos : end - name).find("General Liability Expires:"), std::string::npos)
+        << text;
+  }
   EXPECT_NE(text.find("Cost Code:200S Steel erection"), std::string::npos) << text;
   EXPECT_LT(text.find("Job:J2 Harbor Library"), text.find("Cost Code:200S Steel erection")) << "the job over the cost code\n" << text;
   EXPECT_EQ(twk_test::overprintedWords(twk_test::pdfWords((dir_ / "bysub.pdf").string())), std::vector<std::string>());
