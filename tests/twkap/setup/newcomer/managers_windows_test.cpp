@@ -413,15 +413,17 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
         << ::testing::PrintToString(shown);
     ASSERT_FALSE(pages.empty());
     std::vector<report::FontSpec> mineAt, companyAt;
-    bool other = false;
+    bool other = false, managedLine = false;   // managedLine: the limits name the restriction
     for (const auto& page : pages)
       for (const auto& r : page.records) {
         if (r.kind != report::RecordKind::Text) continue;
+        managedLine = managedLine || rt::clip(r.text).rfind("Jobs managed by ", 0) == 0;
         if (rt::clip(r.text) == mine[0]) mineAt.push_back(page.fonts.at(r.font));
         if (rt::clip(r.text) == rt::clip(CompanyName.str())) companyAt.push_back(page.fonts.at(r.font));
         other = other || rt::clip(r.text) == others[0];
       }
     ASSERT_FALSE(mineAt.empty()) << "the contract of Dana's job, " << mine[0];
+    EXPECT_TRUE(managedLine) << "the limits' line of the restriction";
     EXPECT_FALSE(other) << "another manager's job: " << others[0];
     for (const auto& font : mineAt) {
       EXPECT_EQ(font.name, "Liberation Mono");

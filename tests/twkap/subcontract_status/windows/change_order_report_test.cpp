@@ -85,6 +85,15 @@ TEST_F(ChangeOrderReports, TheDetailPrintsEachStatusWithItsTotalByJob) {
                                       ss::exportLine({"", "", "", "Current Contract:", "52,800.00"}),
                                       ss::exportLine({"Sub Totals", "", "", "", "", "", "", "", "", "Balance"})}));
   EXPECT_EQ(text.find("Invoice #"), std::string::npos) << text;
+  // the change orders' headings over their columns: the id from its left edge, the amount to its
+  // right edge
+  const auto words = twk_test::pdfWords((dir_ / "detail.pdf").string());
+  const auto word = [&](const std::string& t) {
+    const auto at = std::find_if(words.begin(), words.end(), [&](const twk_test::PdfWord& w) { return w.text == t; });
+    return at == words.end() ? twk_test::PdfWord{0, -1, -1, -1, -1, t} : *at;
+  };
+  EXPECT_NEAR(word("ID").x0, word("CO-1").x0, 1.0);
+  EXPECT_NEAR(word("Amount").x1, word("2,000.00").x1, 1.0);
   const auto job = std::find(lines.begin(), lines.end(), ss::exportLine({"Current Contract:", "52,800.00"}));
   ASSERT_NE(job, lines.end());
   EXPECT_EQ(std::vector<std::string>(job + 1, job + 5), std::vector<std::string>(4, ""));
@@ -166,7 +175,17 @@ TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
   EXPECT_NE(text.find("Vendor 1 - Northgate Steel Erectors of Ohio"), std::string::npos) << text;
   EXPECT_NE(text.find("Northgate Steel Erectors of Ohio (1)"), std::string::npos) << text;
   EXPECT_NE(text.find("General Liability Expires:"), std::string::npos) << text;
+  {
+    // the first insurance line on the vendor's own line
+    const size_t name = text.find("Northgate Steel Erectors of Ohio (1)");
+    ASSERT_NE(name, std::string::npos) << text;
+    const size_t end = text.find('\n', name);
+    EXPECT_NE(text.substr(name, end == std::string::npos ? std::string::npos : end - name).find("General Liability Expires:"), std::string::npos)
+        << text;
+  }
   EXPECT_NE(text.find("Cost Code:200S Steel erection"), std::string::npos) << text;
+  EXPECT_LT(text.find("Job:J2 Harbor Library"), text.find("Cost Code:200S Steel erection")) << "the job over the cost code\n" << text;
+  EXPECT_EQ(twk_test::overprintedWords(twk_test::pdfWords((dir_ / "bysub.pdf").string())), std::vector<std::string>());
   EXPECT_EQ(text.find("Sub Totals"), std::string::npos) << "a cost code's totals carry no caption by subcontractor\n" << text;
   ASSERT_NE(text.find("Job:J5"), std::string::npos) << text;
   for (const char* once : {"Northgate Steel Erectors of Ohio (1)", "Phone: 555-0101", "12 Mill Rd"})
@@ -242,11 +261,11 @@ TEST_F(ChangeOrderReports, TheMaterialsExportKeepsTheSubcontractorTitle) {
   const auto subLines = ss::LastExportLines();
   EXPECT_TRUE(has(subLines, "Totals for this Subcontractor"));
   EXPECT_FALSE(has(subLines, "Totals for this Vendor"));
-  // the summary's column headings leave out the same columns
+  // the summary of the materials heads the net amount and the balance alone
+  f.NameTo = "J";
   f.ReportFormat = "S";
   const std::string summary = print(f, "materials-summary.pdf");
-  EXPECT_NE(summary.find("Material Code Status Summary"), std::string::npos) << summary;
-  EXPECT_NE(summary.find("Net Amount"), std::string::npos) << summary;
+  for (const char* want : {"Material Code Status Summary", "Net Amount", "Balance"}) EXPECT_NE(summary.find(want), std::string::npos) << want << "\n" << summary;
   for (const char* gone : {"Gross", "Retention", "Withheld", "Remaining", "Backcharges"})
     EXPECT_EQ(summary.find(gone), std::string::npos) << gone << "\n" << summary;
 }

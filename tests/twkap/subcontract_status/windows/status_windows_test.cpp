@@ -189,8 +189,12 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   EXPECT_NE(std::find(detail.begin(), detail.end(), ss::exportLine({"", "", "", "Approved:", "1,000.00"})), detail.end());
   EXPECT_NE(std::find(detail.begin(), detail.end(), ss::exportLine({"Current Contract:", "46,000.00"})), detail.end());
   const std::string sum = twk_test::pdfText(summaryPdf);
-  for (const char* want : {"Subcontractor Status Summary", "Original Contract:", "Pending COs:", "Billed:", "Report Totals"})
+  for (const char* want : {"Subcontractor Status Summary", "Original Contract:", "Pending COs:", "Billed:", "Report Totals", "Retention", "Gross",
+                           "Withheld", "Remaining", "Backcharges", "Net Amount", "Balance"})
     EXPECT_NE(sum.find(want), std::string::npos) << want << "\n" << sum;
+  // no word of either report printed over another
+  EXPECT_EQ(twk_test::overprintedWords(twk_test::pdfWords(detailPdf)), std::vector<std::string>());
+  EXPECT_EQ(twk_test::overprintedWords(twk_test::pdfWords(summaryPdf)), std::vector<std::string>());
 
   // the detail and the summary print the same billed and paid rows: three cost codes, the job, the report
   const auto detailBilled = rows(detail, "Billed:"), summaryBilled = rows(summary, "Billed:");
