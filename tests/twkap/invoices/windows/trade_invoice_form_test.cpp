@@ -1538,6 +1538,15 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
       EXPECT_EQ(drv.opened().size(), windows) << "OK opens no purchase order list";
       ASSERT_TRUE(f.open());
       EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "");
+      // a number no order has opens the order list; closed, the number is given up
+      bool listed = false;
+      drv.onOpen("Purchase Orders", [&listed](ui::Screen& l) {
+        listed = true;
+        l.close();
+      });
+      f.type("?APIB:PurchaseOrderID", "Q-17");
+      EXPECT_TRUE(listed) << "the order list opens for a number no order has";
+      EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "");
       drv.answer(1);   // "Reconcile Purchase Order?": another invoice reconciles it; Yes
       f.type("?APIB:PurchaseOrderID", "1001");
       EXPECT_TRUE(showed("Reconcile Purchase Order?"));
@@ -1576,6 +1585,10 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
       });
       f.press("?CALLLOOKUP:4");
       EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "1002");
+      // the number of the order held, typed again, asks nothing
+      const std::size_t asked = drv.shown().size();
+      f.type("?APIB:PurchaseOrderID", "1002");
+      EXPECT_EQ(drv.shown().size(), asked) << "no switch is asked to the order held";
       EXPECT_TRUE(f.hidden("?MARK100PERCENT")) << "an order with an inventory line is reconciled line by line";
       // no line of the order is billed yet: a sales tax typed has no line to go to
       drv.answer(1);
