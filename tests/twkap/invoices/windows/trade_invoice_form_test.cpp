@@ -1635,6 +1635,17 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
     s.close();
   });
   BrowseAPBatch();
+  // viewed, an invoice's order is neither switched, listed nor reconciled
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    const std::size_t told = drv.shown().size(), windows = drv.opened().size();
+    f.press("?CALLLOOKUP:4");
+    f.select("?POList", 1);
+    f.press("?ChangePOLine");
+    EXPECT_EQ(drv.shown().size(), told) << "nothing is asked";
+    EXPECT_EQ(drv.opened().size(), windows) << "nothing opens";
+    f.press("?Cancel");
+  });
+  openOn(8, ui::ViewRecord);
 }
 
 // The lines list shows each line's cost distribution, amount, tax with shipping and total; in
