@@ -1641,6 +1641,15 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
       EXPECT_EQ(drv.opened().size(), windows) << "OK opens no purchase order list";
       ASSERT_TRUE(f.open());
       EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "");
+      // a number no order has opens the order list; closed, the number is given up
+      bool listed = false;
+      drv.onOpen("Purchase Orders", [&listed](ui::Screen& l) {
+        listed = true;
+        l.close();
+      });
+      f.type("?APIB:PurchaseOrderID", "Q-17");
+      EXPECT_TRUE(listed) << "the order list opens for a number no order has";
+      EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "");
       drv.answer(1);   // "Reconcile Purchase Order?": another invoice reconciles it; Yes
       f.type("?APIB:PurchaseOrderID", "1001");
       EXPECT_TRUE(showed("Reconcile Purchase Order?"));
@@ -1679,6 +1688,10 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
       });
       f.press("?CALLLOOKUP:4");
       EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "1002");
+      // the number of the order held, typed again, asks nothing
+      const std::size_t asked = drv.shown().size();
+      f.type("?APIB:PurchaseOrderID", "1002");
+      EXPECT_EQ(drv.shown().size(), asked) << "no switch is asked to the order held";
       EXPECT_TRUE(f.hidden("?MARK100PERCENT")) << "an order with an inventory line is reconciled line by line";
       // no line of the order is billed yet: a sales tax typed has no line to go to
       drv.answer(1);
@@ -1725,6 +1738,17 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
     s.close();
   });
   BrowseAPBatch();
+  // viewed, an invoice's order is neither switched, listed nor reconciled
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    const std::size_t told = drv.shown().size(), windows = drv.opened().size();
+    f.press("?CALLLOOKUP:4");
+    f.select("?POList", 1);
+    f.press("?ChangePOLine");
+    EXPECT_EQ(drv.shown().size(), told) << "nothing is asked";
+    EXPECT_EQ(drv.opened().size(), windows) << "nothing opens";
+    f.press("?Cancel");
+  });
+  openOn(8, ui::ViewRecord);
 }
 
 // The lines list shows each line's cost distribution, amount, tax with shipping and total; in
