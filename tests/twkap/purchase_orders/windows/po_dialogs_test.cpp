@@ -1,5 +1,6 @@
 // The small windows of purchase-order entry driven as a user drives them: the PO search, the
 // duplicate dialog and the purchasing agents' drop-list editor.
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -289,6 +290,17 @@ TEST_F(Agents, TheListIsKeptFromTheMenuInItsEditor) {
     drv.answer("&Yes");
     l.press("?Delete");
     EXPECT_EQ(shown, (V{"Drop List", "Drop List", "Drop List", "Record Not Found Deleting DropList"}));
+    // the first of three deleted, then the last: the row shown goes, never its neighbour
+    form(l, "?Insert", "Adding a Drop List Value", "Avery Lane");
+    form(l, "?Insert", "Adding a Drop List Value", "Zed Young");
+    ASSERT_EQ(values(l), (V{"Avery Lane", "Dana Smith", "Zed Young"}));
+    for (const char* doomed : {"Avery Lane", "Zed Young"}) {
+      const V now = values(l);
+      l.select("?Browse:1", int(std::find(now.begin(), now.end(), doomed) - now.begin()) + 1);
+      drv.answer("&Yes");
+      l.press("?Delete");
+    }
+    EXPECT_EQ(values(l), V{"Dana Smith"});
     l.press("?Close");
   });
   PurchasingAgents();

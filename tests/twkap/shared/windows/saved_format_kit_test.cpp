@@ -375,5 +375,33 @@ TEST_F(SavedFormatKit, DeleteAsksFirstAndNoKeepsTheFormat) {
   }
 }
 
+
+// A format added from the list is the current user's, whoever owns the format highlighted when Add
+// was pressed.
+TEST_F(SavedFormatKit, AFormatAddedIsTheCurrentUsersWhateverFormatIsHighlighted) {
+  const std::string me = rt::clip(UserID.str());
+  ASSERT_FALSE(me.empty());
+  ASSERT_NE(me, "BOB");
+  for (const Family& fam : families()) {
+    SCOPED_TRACE(fam.name);
+    const std::string bobs = std::string("Bob's ") + fam.name, mine = std::string("New ") + fam.name;
+    fam.format(bobs, "BOB", 0);
+    const std::string prefix = std::string("?") +
+                               (std::string(fam.name) == "PO listing" ? "POL" : std::string(fam.name) == "check register" ? "GLL" : "APL");
+    drv.onOpen(fam.listTitle, [&](ui::Screen& s) {
+      s.select("?Browse:1", rowOf(s, bobs));
+      drv.onNext([&](ui::Screen& f) {
+        f.type(prefix + ":ReportTitle", mine);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+      EXPECT_EQ(rt::clip(s.cell("?Browse:1", rowOf(s, mine), 2)), me);
+      EXPECT_EQ(rt::clip(s.cell("?Browse:1", rowOf(s, bobs), 2)), "BOB");
+      s.press("?Close");
+    });
+    fam.list();
+  }
+}
+
 }  // namespace
 }  // namespace saved_format_kit_test

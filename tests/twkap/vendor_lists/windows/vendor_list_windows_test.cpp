@@ -211,6 +211,7 @@ TEST_F(VendorListWindows, EditingOnePickedListOfAFormatKeepsTheOther) {
   const Case cases[] = {
       {"Vendors edited", "?EditVendorList", "Vendor List", "14\n10", {{10, 14}, {"1=North*", "2=Bid"}}},
       {"Tests edited", "?VendorUD", "User Defined Vendor Tests", "3=Paving", {{10, 12}, {"3=Paving"}}},
+      {"Tests of the first and last fields", "?VendorUD", "User Defined Vendor Tests", "1=Able\n15=Glass", {{10, 12}, {"1=Able", "15=Glass"}}},
       {"Tests repeated", "?VendorUD", "User Defined Vendor Tests", "3=Paving\n\n3=Paving  \n4=Bid", {{10, 12}, {"3=Paving", "4=Bid"}}},
       {"Vendor refused", "?EditVendorList", "Vendor List", "14\n99\n98", {{10, 12}, {"1=North*", "2=Bid"}},
        "message|Vendor List|\"99\" is not the number of a vendor on file."},
