@@ -343,7 +343,7 @@ TEST_F(RecordsSetup, EquipmentALineIsChargedToStays) {
     c.Description = id;
     ASSERT_EQ(su::saveCostCategory(c, true), "") << id;
   }
-  for (const char* id : {"EX-01", "EX-02", "EX-03"}) {
+  for (const char* id : {"EX-01", "EX-02", "EX-03", "EX-04"}) {
     db::Buffer<EQHeaderRecord> h("EQHeader");
     h.EquipmentID = id;
     h.Description = std::string("Excavator ") + id;
@@ -370,6 +370,14 @@ TEST_F(RecordsSetup, EquipmentALineIsChargedToStays) {
   }
   twk_test::CompanyBuilder builder;
   ASSERT_TRUE(builder.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Cascade Equipment"; }));
+  {   // a posted invoice's line to EX-04's repairs
+    APDetBRecord l = twk_test::CompanyBuilder::line(25'000);
+    l.DetailType = "Equipment";
+    l.EquipmentID = "EX-04";
+    l.CostCategory = "REPAIR";
+    auto e = builder.entryOf(1, {l});
+    ASSERT_NE(builder.postNumbered(e, "", "R-1"), 0u);
+  }
   {
     APDetBRecord l = twk_test::CompanyBuilder::line(40'000);
     l.DetailType = "Equipment";
@@ -390,6 +398,8 @@ TEST_F(RecordsSetup, EquipmentALineIsChargedToStays) {
   } cases[] = {
       {"EX-01", "", "Equipment EX-01 cannot be deleted: a line of purchase order 2604 is charged to it."},
       {"EX-02", "", "Equipment EX-02 cannot be deleted: a line of an invoice in a batch is charged to it."},
+      {"EX-04", "", "Equipment EX-04 cannot be deleted: a line of an invoice on file is charged to it."},
+      {"EX-04", "REPAIR", "Cost category REPAIR of equipment EX-04 cannot be deleted: a line of an invoice on file is charged to it."},
       {"EX-01", "FUEL", "Cost category FUEL of equipment EX-01 cannot be deleted: a line of purchase order 2604 is charged to it."},
       {"EX-02", "REPAIR", "Cost category REPAIR of equipment EX-02 cannot be deleted: a line of an invoice in a batch is charged to it."},
       {"EX-01", "REPAIR", ""},
@@ -422,6 +432,35 @@ TEST_F(RecordsSetup, EquipmentALineIsChargedToStays) {
   category.CategoryID = "IDLE";
   category.Description = " ";
   EXPECT_EQ(su::saveCostCategory(category, true), "Please enter the description of cost category IDLE.");
+  // the ids of a piece and of a category: letters, digits and - . / _ (ten at most), kept upper case
+  const struct {
+    const char* id;
+    const char* refusal;   // {} stands for "equipment id" or "cost category"
+  } ids[] = {
+      {" ", "Please enter the {}."},
+      {"EX 10", "The {} \"EX 10\" may hold only letters, digits and the signs - . / _ (no blanks)."},
+      {"excavator9", ""},
+  };
+  for (const auto& c : ids) {
+    for (const char* what : {"equipment id", "cost category"}) {
+      SCOPED_TRACE(std::string(what) + " " + c.id);
+      std::string refusal = c.refusal;
+      if (const auto at = refusal.find("{}"); at != std::string::npos) refusal.replace(at, 2, what);
+      if (std::string(what) == "equipment id") {
+        db::Buffer<EQHeaderRecord> b("EQHeader");
+        b.EquipmentID = c.id;
+        b.Description = "Loader";
+        EXPECT_EQ(su::saveEquipment(b, true), refusal);
+      } else {
+        db::Buffer<EQCodeRecord> b("EQCode");
+        b.CategoryID = c.id;
+        b.Description = "Idle time";
+        EXPECT_EQ(su::saveCostCategory(b, true), refusal);
+      }
+    }
+  }
+  EXPECT_TRUE(equipmentOnFile("EXCAVATOR9"));
+  EXPECT_TRUE(categoryOnFile("EXCAVATOR9"));
   const struct {
     const char* equipment;
     const char* category;

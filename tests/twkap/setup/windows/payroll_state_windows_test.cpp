@@ -33,6 +33,20 @@ TEST_F(PayrollStateWindows, AStatesTaxIdIsThePayersIdOfNewOptions) {
     EXPECT_TRUE(told("The state CA is on file already; change its row instead."));
     EXPECT_EQ(column(s, "?Browse:1"), (std::vector<std::string>{"CA", "OR"}));
     EXPECT_EQ(s.cell("?Browse:1", 1, 2), "123-4567-8");
+    // No to the delete question keeps the state, Yes deletes it
+    const struct {
+      const char* answer;
+      std::vector<std::string> left;
+    } deletes[] = {{"&No", {"CA", "OR"}}, {"&Yes", {"CA"}}};
+    for (const auto& d : deletes) {
+      SCOPED_TRACE(d.answer);
+      const auto states = column(s, "?Browse:1");
+      s.select("?Browse:1", int(std::find(states.begin(), states.end(), "OR") - states.begin()) + 1);
+      drv.answer(std::string(d.answer));
+      s.press("?Delete");
+      EXPECT_TRUE(told("Confirm Delete|Delete the payroll state OR?"));
+      EXPECT_EQ(column(s, "?Browse:1"), d.left);
+    }
     for (const auto& p : s.problems()) ADD_FAILURE() << "Payroll States: " << p;
     s.press("?Close");
   });

@@ -29,21 +29,54 @@ TEST_F(RecordsWindows, EquipmentChargesItsCategoriesToAccountsOfTheChart) {
       f.type("?EQH:EquipmentID", "EX-01");
       f.type("?EQH:Description", "Excavator CAT 320");
       drv.onOpen("Adding an Equipment Cost Category", [&](ui::Screen& c) {
+        // a lookup closed leaves the field as it was; Select puts the highlighted row's id there
+        auto pick = [&](const char* title, const char* row, bool select) {
+          drv.onOpen(title, [this, row, select](ui::Screen& l) {
+            if (!select) {
+              l.press("?Close");
+              return;
+            }
+            const auto ids = column(l, "?Browse:1");
+            l.select("?Browse:1", int(std::find(ids.begin(), ids.end(), row) - ids.begin()) + 1);
+            l.press("?Select");
+          });
+        };
+        for (bool select : {false, true}) {
+          SCOPED_TRACE(select);
+          pick("Select a Cost Category", "FUEL", select);
+          c.press("?LookupCategory");
+          EXPECT_EQ(c.text("?EQC:CostCategory"), select ? "FUEL" : "");
+        }
         c.type("?EQC:CostCategory", "FUEL");
         c.type("?EQC:Account", "6500");
         drv.answer(1);
         c.press("?OK");
         EXPECT_TRUE(told("Account 6500 of cost category FUEL is not in the chart of accounts (Setup, Chart of Accounts)."));
+        for (bool select : {false, true}) {
+          SCOPED_TRACE(select);
+          pick("Select a General Ledger Account", "6000", select);
+          c.press("?LookupAccount");
+          EXPECT_EQ(c.text("?EQC:Account"), select ? "6000" : "6500");
+        }
         c.type("?EQC:Account", "6000");
         c.type("?EQC:TypeCode", "m");   // read on a meter
         c.press("?OK");
       });
       f.press("?InsertCost");
       EXPECT_EQ(f.cell("?Costs", 1, 3), "6000");
+      // a category of the piece is changed, never replaced: its lookup is off
+      drv.onOpen("Changing an Equipment Cost Category", [&](ui::Screen& c) {
+        EXPECT_TRUE(c.disabled("?LookupCategory"));
+        EXPECT_FALSE(c.disabled("?LookupAccount"));
+        c.press("?OK");
+      });
+      f.select("?Costs", 1);
+      f.press("?ChangeCost");
       f.press("?OK");
     });
     s.press("?Insert");
     EXPECT_EQ(column(s, "?Browse:1"), std::vector<std::string>{"EX-01"});
+    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "Active") << "a new piece is active";
     s.press("?Close");
   });
   EXPECT_TRUE(costCategoryOnFile("EX-01", "FUEL"));
@@ -194,6 +227,79 @@ TEST_F(RecordsWindows, CustomersAreKeptWithTheAddressesPurchaseOrdersShipTo) {
 
 // Setup, Contacts makes the suite's contact records: a new vendor is copied from one ("Copy From",
 // "Contact"), and the contact that is the vendor's own is kept in step when the vendor is saved.
+// Setup, Employees: each employee listed with the roles the two check boxes give, numbered when
+// saved; No to the delete question keeps the employee, Yes deletes.
+TEST_F(RecordsWindows, EmployeesAreListedWithTheRolesTheyManageJobsIn) {
+  const struct {
+    const char* name;
+    bool pm, super;
+    const char* roles;   // as the list shows them
+  } people[] = {
+      {"Dana Whitfield", true, false, "Project Manager"},
+      {"Lee Ortega", false, true, "Superintendent"},
+      {"Ada Brandt", true, true, "Project Manager, Superintendent"},
+      {"Bo Lind", false, false, ""},
+  };
+  auto rowOf = [&](ui::Screen& s, const std::string& name) {
+    const auto names = column(s, "?Browse:1");
+    return int(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+  };
+  auto employee = [](const std::string& name) {
+    for (const PREmpRecord& e : all<PREmpRecord>("PREmp"))
+      if (rt::clip(e.Name.str()) == name) return e;
+    return PREmpRecord();
+  };
+  fromSetupMenu("Employees", "Employees", [&](ui::Screen& s) {
+    for (const auto& p : people) {
+      drv.onOpen("Adding an Employee", [&](ui::Screen& f) {
+        for (const auto& problem : f.problems()) ADD_FAILURE() << "Employee: " << problem;
+        EXPECT_EQ(f.text("?Number"), "The employee is numbered when saved.");
+        f.type("?PRE:Name", p.name);
+        f.type("?PRE:State", "or");
+        f.check("?PRE:ProjectManager", p.pm);
+        f.check("?PRE:Superintendent", p.super);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    EXPECT_EQ(column(s, "?Browse:1"), (std::vector<std::string>{"Ada Brandt", "Bo Lind", "Dana Whitfield", "Lee Ortega"}));
+    for (const auto& p : people) {
+      SCOPED_TRACE(p.name);
+      const PREmpRecord e = employee(p.name);
+      EXPECT_EQ(bool(e.ProjectManager), p.pm);
+      EXPECT_EQ(bool(e.Superintendent), p.super);
+      EXPECT_EQ(e.State.str(), "OR");
+      EXPECT_EQ(s.cell("?Browse:1", rowOf(s, p.name), 2), std::to_string(e.EmployeeID));
+      EXPECT_EQ(s.cell("?Browse:1", rowOf(s, p.name), 3), p.roles);
+    }
+    const uint32_t dana = employee("Dana Whitfield").EmployeeID;
+    s.select("?Browse:1", rowOf(s, "Dana Whitfield"));
+    drv.onOpen("Changing an Employee", [&](ui::Screen& f) {
+      EXPECT_EQ(f.title(), "Changing an Employee  (" + std::to_string(dana) + " Dana Whitfield)");
+      EXPECT_EQ(f.text("?Number"), "Employee " + std::to_string(dana));
+      f.check("?PRE:Superintendent", true);
+      f.press("?OK");
+    });
+    s.press("?Change");
+    EXPECT_EQ(s.cell("?Browse:1", rowOf(s, "Dana Whitfield"), 3), "Project Manager, Superintendent");
+
+    const std::string bo = std::to_string(employee("Bo Lind").EmployeeID);
+    for (const char* answer : {"&No", "&Yes"}) {
+      SCOPED_TRACE(answer);
+      s.select("?Browse:1", rowOf(s, "Bo Lind"));
+      drv.answer(std::string(answer));
+      s.press("?Delete");
+      EXPECT_TRUE(told("Confirm Delete|Delete employee " + bo + " Bo Lind?"));
+      const auto names = column(s, "?Browse:1");
+      EXPECT_EQ(std::find(names.begin(), names.end(), "Bo Lind") != names.end(), std::string(answer) == "&No");
+    }
+    for (const auto& problem : s.problems()) ADD_FAILURE() << "Employees: " << problem;
+    s.press("?Close");
+  });
+  EXPECT_TRUE(bool(employee("Dana Whitfield").Superintendent));
+  EXPECT_EQ(employee("Bo Lind").EmployeeID, 0u);
+}
+
 TEST_F(RecordsWindows, ContactsAreCopiedToANewVendorAndKeptInStepWithTheirVendor) {
   IniPath = DataPath.str();   // the vendor form's settings
   fromSetupMenu("Contacts", "Contacts", [&](ui::Screen& s) {
