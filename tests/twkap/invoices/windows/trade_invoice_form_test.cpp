@@ -2053,6 +2053,57 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
   EXPECT_EQ(all<PORecRecord>("PORec").size(), 2u);
 }
 
+// Marked in full, an order's invoice takes the order's GST and its lines' PST in Canada; a company in
+// GST mode elsewhere keeps the GST typed on the invoice.
+TEST_F(TradeForm, AnOrderMarkedInFullTakesItsGSTAndPSTInCanadaOnly) {
+  canadianCompanyWithVendorInBC();
+  POMasterRecord po;
+  po.POID = 77;
+  po.PONumber = "1001";
+  po.VendorID = 7;
+  po.DefaultJob = "J1";
+  po.DiscountAmount = dec("10");   // the order's GST
+  po.OtherCharges = dec("14");     // the order's PST
+  put("POMaster", po);
+  for (uint32_t n = 0; n < 2; ++n) {
+    PODetailRecord d;
+    d.POID = 77;
+    d.DetailID = 501 + n;
+    d.Description = "Part " + std::to_string(n + 1);
+    d.DetailType = "Job";
+    d.JobID = "J1";
+    d.QtyOrdered = rt::Decimal(4);
+    d.UnitPrice = 25;
+    d.Taxable = 1;
+    put("PODetail", d);
+  }
+  InvoiceMOD().ReconcilePO = 1;
+  struct Case {
+    const char* name;
+    bool canada;
+    const char* gst, *pst, *total;
+  };
+  const Case cases[] = {
+      {"Canada", true, "10.00", "14.00", "224.00"},
+      {"GST mode outside Canada", false, "12.00", "0.00", "212.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    twk_test::setCompanyModes(c.canada);
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+      f.type("?APIB:PurchaseOrderID", "1001");
+      if (!c.canada) f.type("?APIB:VATaxAmount", "12.00");
+      f.check("?MARK100PERCENT", true);
+      EXPECT_EQ(f.text("?APIB:VATaxAmount"), c.gst);
+      EXPECT_EQ(f.text("?APIB:PSTAmount"), c.pst);
+      EXPECT_EQ(f.text("?INVOICETOTAL"), c.total);
+      f.press("?Cancel");
+    });
+    openOn(0, ui::InsertRecord);
+  }
+  twk_test::setCompanyModes(false);
+}
+
 TEST_F(TradeForm, JobCostLookupsKeepToTheJob) {
   for (const char* job : {"J1", "J2"}) {
     JCCostRecord c;
