@@ -9,6 +9,7 @@
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/shared/jc_files.h"
+#include "twkap/shared/misc_files.h"
 #include "twkap/setup/employee_setup.h"
 #include "twkap/shared/pr_files.h"
 #include "twkap/subcontract_status/status_rules.h"
@@ -141,6 +142,30 @@ class StatusCompany : public Cycle {
     EXPECT_TRUE(problem.empty()) << problem;
     balanced("the check run");
     return b;
+  }
+
+  // Vendor 1's address, phone, federal id and general liability expiry as its form keeps them, with
+  // the name and the workers' compensation expiry given (blank, 0: left as they are), and one more
+  // coverage of its expiry list: "Auto", June 30, 2027.
+  void vendorOneWithCover(const std::string& name = "", int32_t wcExpires = 0) {
+    update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [&](APVendorRecord& v) {
+      if (!name.empty()) v.VendorName = name;
+      v.Address = "12 Mill Rd";
+      v.City = "Dayton";
+      v.State = "OH";
+      v.Zip = "45402";
+      v.Phone = "555-0101";
+      v.FederalID = "11-2233445";
+      v.LiabExpire = rt::date(3, 31, 2027);
+      if (wcExpires) v.WCompExpire = wcExpires;
+    });
+    ExpireRecord cover;
+    cover.RecordID = 1;
+    cover.ExpireID = 1;
+    cover.VendorID = 1;
+    cover.Document = "Auto";
+    cover.ExpireDate = rt::date(6, 30, 2027);
+    put("Expire", cover);
   }
 
   static JCCostRecord costLine(const std::string& code) {

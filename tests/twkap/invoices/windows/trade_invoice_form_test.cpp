@@ -83,6 +83,28 @@ class TradeForm : public FormCompany {
     return s;
   }
   void openOn(uint32_t invoiceId, int req) { FormCompany::openOn(invoiceId, req, UpdateAPInv); }
+  // Order 1001 (id 77) of vendor 7 for job J1: two job lines of 4 at 25.00, taxed by `taxable`.
+  void orderOfTwoParts(const std::function<void(POMasterRecord&)>& header = {}, uint8_t taxable = 0) {
+    POMasterRecord po;
+    po.POID = 77;
+    po.PONumber = "1001";
+    po.VendorID = 7;
+    po.DefaultJob = "J1";
+    if (header) header(po);
+    put("POMaster", po);
+    for (uint32_t n = 0; n < 2; ++n) {
+      PODetailRecord d;
+      d.POID = 77;
+      d.DetailID = 501 + n;
+      d.Description = "Part " + std::to_string(n + 1);
+      d.DetailType = "Job";
+      d.JobID = "J1";
+      d.QtyOrdered = rt::Decimal(4);
+      d.UnitPrice = 25;
+      d.Taxable = taxable;
+      put("PODetail", d);
+    }
+  }
 };
 
 TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
@@ -2005,23 +2027,7 @@ TEST_F(TradeForm, TheVendorGroupShowsPhoneFaxAndContact) {
 }
 
 TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
-  POMasterRecord po;
-  po.POID = 77;
-  po.PONumber = "1001";
-  po.VendorID = 7;
-  po.DefaultJob = "J1";
-  put("POMaster", po);
-  for (uint32_t n = 0; n < 2; ++n) {
-    PODetailRecord d;
-    d.POID = 77;
-    d.DetailID = 501 + n;
-    d.Description = "Part " + std::to_string(n + 1);
-    d.DetailType = "Job";
-    d.JobID = "J1";
-    d.QtyOrdered = rt::Decimal(4);
-    d.UnitPrice = 25;
-    put("PODetail", d);
-  }
+  orderOfTwoParts();
   InvoiceMOD().ReconcilePO = 1;
   drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_TRUE(f.disabled("?ENTEREDVENDOR")) << "the vendor comes from the order";
@@ -2057,26 +2063,10 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
 // GST mode elsewhere keeps the GST typed on the invoice.
 TEST_F(TradeForm, AnOrderMarkedInFullTakesItsGSTAndPSTInCanadaOnly) {
   canadianCompanyWithVendorInBC();
-  POMasterRecord po;
-  po.POID = 77;
-  po.PONumber = "1001";
-  po.VendorID = 7;
-  po.DefaultJob = "J1";
-  po.DiscountAmount = dec("10");   // the order's GST
-  po.OtherCharges = dec("14");     // the order's PST
-  put("POMaster", po);
-  for (uint32_t n = 0; n < 2; ++n) {
-    PODetailRecord d;
-    d.POID = 77;
-    d.DetailID = 501 + n;
-    d.Description = "Part " + std::to_string(n + 1);
-    d.DetailType = "Job";
-    d.JobID = "J1";
-    d.QtyOrdered = rt::Decimal(4);
-    d.UnitPrice = 25;
-    d.Taxable = 1;
-    put("PODetail", d);
-  }
+  orderOfTwoParts([](POMasterRecord& po) {
+    po.DiscountAmount = dec("10");   // the order's GST
+    po.OtherCharges = dec("14");     // the order's PST
+  }, 1);
   InvoiceMOD().ReconcilePO = 1;
   struct Case {
     const char* name;

@@ -56,34 +56,30 @@ TEST_F(ChangeOrderReports, TheDetailPrintsEachStatusWithItsTotalByJob) {
   }
 
   const auto lines = ss::LastExportLines();
-  inOrder(lines, {"Detailed Subcontractor Status Report", ss::exportLine({"", "", "", "", "", "J5", "Civic Center Canopy"}),
-                  ss::exportLine({"CO-4", "A", "Anchor bolts", dateText(rt::date(2, 1, 2026)), "300.00"}),
-                  ss::exportLine({"CO-1", "A", "(OW-7) Canopy bracing", dateText(rt::date(3, 5, 2026)), "2,000.00"}),
-                  ss::exportLine({"", "", "", "Approved:", "2,300.00"}),
-                  ss::exportLine({"CO-2", "I", "Shop drawings", dateText(rt::date(3, 10, 2026)), "500.00"}),
-                  ss::exportLine({"", "", "", "Internal:", "500.00"}),
-                  ss::exportLine({"CO-3", "P", "Added bay", dateText(rt::date(4, 2, 2026)), "1,200.00"}),
-                  ss::exportLine({"", "", "", "Pending:", "1,200.00"}),
-                  ss::exportLine({"", "", "", "Current Contract:", "52,800.00"}),
-                  // the job's totals: the caption over the balance, no pending change orders, an
-                  // empty line, then the page break's three
-                  ss::exportLine({"Job Totals", "", "", "", "", "", "", "", "", "Balance"}),
-                  ss::exportLine({"Current Contract:", "52,800.00"}), "", "", "", "",
-                  ss::exportLine({"Report Totals", "", "", "", "", "", "", "", "", "Balance"})});
+  // each change order once, under its own status, then the cost code's totals
+  const std::vector<std::string> changeOrders = {
+      ss::exportLine({"CO-4", "A", "Anchor bolts", dateText(rt::date(2, 1, 2026)), "300.00"}),
+      ss::exportLine({"CO-1", "A", "(OW-7) Canopy bracing", dateText(rt::date(3, 5, 2026)), "2,000.00"}),
+      ss::exportLine({"", "", "", "Approved:", "2,300.00"}),
+      ss::exportLine({"CO-2", "I", "Shop drawings", dateText(rt::date(3, 10, 2026)), "500.00"}),
+      ss::exportLine({"", "", "", "Internal:", "500.00"}),
+      ss::exportLine({"CO-3", "P", "Added bay", dateText(rt::date(4, 2, 2026)), "1,200.00"}),
+      ss::exportLine({"", "", "", "Pending:", "1,200.00"}),
+      ss::exportLine({"", "", "", "Current Contract:", "52,800.00"}),
+      ss::exportLine({"Sub Totals", "", "", "", "", "", "", "", "", "Balance"})};
+  std::vector<std::string> wanted = {"Detailed Subcontractor Status Report", ss::exportLine({"", "", "", "", "", "J5", "Civic Center Canopy"})};
+  wanted.insert(wanted.end(), changeOrders.begin(), changeOrders.end() - 1);
+  // the job's totals: the caption over the balance, no pending change orders, an empty line, then the
+  // page break's three
+  wanted.insert(wanted.end(), {ss::exportLine({"Job Totals", "", "", "", "", "", "", "", "", "Balance"}),
+                               ss::exportLine({"Current Contract:", "52,800.00"}), "", "", "", "",
+                               ss::exportLine({"Report Totals", "", "", "", "", "", "", "", "", "Balance"})});
+  inOrder(lines, wanted);
   EXPECT_FALSE(has(lines, "Pending COs")) << "the pending change orders of the totals are not exported";
   // each change order once, under its own status; no invoice headings without invoices
-  const auto first = std::find(lines.begin(), lines.end(), ss::exportLine({"CO-4", "A", "Anchor bolts", dateText(rt::date(2, 1, 2026)), "300.00"}));
-  ASSERT_GE(lines.end() - first, 9);
-  EXPECT_EQ(std::vector<std::string>(first, first + 9),
-            (std::vector<std::string>{ss::exportLine({"CO-4", "A", "Anchor bolts", dateText(rt::date(2, 1, 2026)), "300.00"}),
-                                      ss::exportLine({"CO-1", "A", "(OW-7) Canopy bracing", dateText(rt::date(3, 5, 2026)), "2,000.00"}),
-                                      ss::exportLine({"", "", "", "Approved:", "2,300.00"}),
-                                      ss::exportLine({"CO-2", "I", "Shop drawings", dateText(rt::date(3, 10, 2026)), "500.00"}),
-                                      ss::exportLine({"", "", "", "Internal:", "500.00"}),
-                                      ss::exportLine({"CO-3", "P", "Added bay", dateText(rt::date(4, 2, 2026)), "1,200.00"}),
-                                      ss::exportLine({"", "", "", "Pending:", "1,200.00"}),
-                                      ss::exportLine({"", "", "", "Current Contract:", "52,800.00"}),
-                                      ss::exportLine({"Sub Totals", "", "", "", "", "", "", "", "", "Balance"})}));
+  const auto first = std::find(lines.begin(), lines.end(), changeOrders.front());
+  ASSERT_GE(lines.end() - first, long(changeOrders.size()));
+  EXPECT_EQ(std::vector<std::string>(first, first + long(changeOrders.size())), changeOrders);
   EXPECT_EQ(text.find("Invoice #"), std::string::npos) << text;
   // the change orders' headings over their columns: the id from its left edge, the amount to its
   // right edge
@@ -148,23 +144,7 @@ TEST_F(ChangeOrderReports, ABlankStatusAndAMissingChangeOrderFallToTheOtherChang
 TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
   orders();
   // vendor 1 (its name longer than the 30 characters its list keeps) lets J2's 200S and J5's 500S
-  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [](APVendorRecord& v) {
-    v.VendorName = "Northgate Steel Erectors of Ohio";
-    v.Address = "12 Mill Rd";
-    v.City = "Dayton";
-    v.State = "OH";
-    v.Zip = "45402";
-    v.Phone = "555-0101";
-    v.FederalID = "11-2233445";
-    v.LiabExpire = rt::date(3, 31, 2027);
-  });
-  ExpireRecord cover;
-  cover.RecordID = 1;
-  cover.ExpireID = 1;
-  cover.VendorID = 1;
-  cover.Document = "Auto";
-  cover.ExpireDate = rt::date(6, 30, 2027);
-  put("Expire", cover);
+  vendorOneWithCover("Northgate Steel Erectors of Ohio");
   APLimitsRecord f = format();
   f.NameTo = "S";
   f.NonJob = 1;

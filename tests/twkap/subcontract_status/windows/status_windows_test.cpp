@@ -97,23 +97,7 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   billAll();
   // vendor 1's address, phone, federal id, workers' compensation expiry and insurance: general
   // liability and one coverage of its expiry list, as its form keeps them
-  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [](APVendorRecord& v) {
-    v.LiabExpire = rt::date(3, 31, 2027);
-    v.Address = "12 Mill Rd";
-    v.City = "Dayton";
-    v.State = "OH";
-    v.Zip = "45402";
-    v.Phone = "555-0101";
-    v.FederalID = "11-2233445";
-    v.WCompExpire = rt::date(9, 30, 2027);
-  });
-  ExpireRecord cover;
-  cover.RecordID = 1;
-  cover.ExpireID = 1;
-  cover.VendorID = 1;
-  cover.Document = "Auto";
-  cover.ExpireDate = rt::date(6, 30, 2027);
-  put("Expire", cover);
+  vendorOneWithCover("", rt::date(9, 30, 2027));
   const std::string detailPdf = (dir_ / "detail.pdf").string(), summaryPdf = (dir_ / "summary.pdf").string();
   std::vector<std::string> detail, summary;
   std::vector<report::Page> summaryPages;
