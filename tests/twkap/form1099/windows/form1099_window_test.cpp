@@ -16,6 +16,7 @@
 #include "../../checks/fixture.h"
 #include "payer_company.h"
 #include "command.h"
+#include "help_pages.h"
 #include "twkap/form1099/filing_file.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/page_file.h"
@@ -1178,16 +1179,8 @@ TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
       {"Previewing 1099-MISC", &Preview1099Misc, "Miscellaneous Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
        {"11"}, "?APH:Box10", 2024, true, miscBoxesTo2024, "?APH:Box7", miscState, "html/AP_Vendors.htm#ap_terms_and_misc_tab_preview_1099_form_button"},
   };
-  std::string helpPage;
-  suite::HelpObject::SetOpener([&](const std::string& url) { return helpPage = url, true; });
-  suite::HelpObject::SetNotice([&](const std::string& text, const std::string&) { helpPage = text; });
+  twk_test::HelpPagesShown help;
   HelpName = dir_.string();
-  struct Restore {
-    ~Restore() {
-      suite::HelpObject::SetOpener({});
-      suite::HelpObject::SetNotice({});
-    }
-  } restore;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     ui::Driver d;
@@ -1220,7 +1213,7 @@ TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
         }
       }
       p.press("?Help");
-      EXPECT_NE(helpPage.find(c.help), std::string::npos) << helpPage;
+      EXPECT_NE(help.last().find(c.help), std::string::npos) << help.last();
       p.press("?Cancel");
     });
     APH.Year = int16_t(c.year);

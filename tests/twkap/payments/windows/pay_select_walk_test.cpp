@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "help_pages.h"
 #include "company_setup.h"
 #include "fixture.h"
 #include "refusals.h"
@@ -590,19 +591,15 @@ TEST_F(ListWalk, AColumnLayoutTheStoreRefusesIsReportedAndTheWindowClosesAllTheS
 }
 
 TEST_F(ListWalk, HelpOpensTheSelectionPage) {
-  std::vector<std::string> help;
-  suite::HelpObject::SetOpener([&](const std::string& url) { return help.push_back(url), true; });
-  suite::HelpObject::SetNotice([&](const std::string& text, const std::string&) { help.push_back(text); });
+  twk_test::HelpPagesShown help;
   posted({}, {{10000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     s.press("?Help");
     s.close();
   });
   APPaySelect();
-  suite::HelpObject::SetOpener({});
-  suite::HelpObject::SetNotice({});
-  ASSERT_EQ(help.size(), 1u);
-  EXPECT_NE(help[0].find("AP_Select_Invoices.htm"), std::string::npos) << help[0];
+  ASSERT_EQ(help.pages.size(), 1u);
+  EXPECT_NE(help.pages[0].find("AP_Select_Invoices.htm"), std::string::npos) << help.pages[0];
 }
 
 TEST_F(ListWalk, SpaceSelectsAndMovesDownWhileADoubleClickStaysOnItsRow) {

@@ -18,6 +18,7 @@
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "rt/text.h"
+#include "help_pages.h"
 #include "suite/kits.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -96,17 +97,9 @@ TEST_F(VendorFormFrame, TitlesNameTheRequestAndTheVendor) {
 
 // The Help button opens the topic of the tab in front, the General tab's as the form opens.
 TEST_F(VendorFormFrame, TheHelpButtonNamesTheTabInFront) {
-  std::vector<std::string> pages;
-  suite::HelpObject::SetOpener([&](const std::string& url) { return pages.push_back(url), true; });
-  suite::HelpObject::SetNotice([&](const std::string& text, const std::string&) { pages.push_back(text); });
+  twk_test::HelpPagesShown help;
   HelpName = dir_.string();
-  struct Restore {
-    ~Restore() {
-      suite::HelpObject::SetOpener({});
-      suite::HelpObject::SetNotice({});
-    }
-  } restore;
-  auto last = [&] { return pages.empty() ? std::string() : pages.back(); };
+  auto last = [&] { return help.last(); };
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
     s.press("?Help");
     EXPECT_NE(last().find("ap_vendors_general_information_tab"), std::string::npos) << last();
