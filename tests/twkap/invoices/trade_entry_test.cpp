@@ -639,6 +639,33 @@ TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
       EXPECT_EQ(z.inv.PaidDate, paid ? paid : rt::date(3, 2, 2026)) << "paid date given: " << paid;
       EXPECT_EQ(z.inv.CheckingAccount.str(), *account ? account : "1010") << "account given: " << account;
     }
+  // where the company keeps GST a PST province is one of the thirteen codes, in either letter case: one
+  // that is not is told as it was typed and stops OK; without GST the field is not asked to be one
+  const struct {
+    const char* typed;
+    bool gst;
+    std::optional<std::string> sentTo;
+    const char* told;  // the words, under "Missing Information"
+  } provinces[] = {
+      {"xy", true, "?APIB:PSTProvince", "\"xy\" is not a province code."},
+      {"on", true, std::nullopt, nullptr},
+      {"", true, std::nullopt, nullptr},
+      {"xy", false, std::nullopt, nullptr},
+  };
+  for (const auto& p : provinces) {
+    SCOPED_TRACE(std::string("province \"") + p.typed + "\", GST " + (p.gst ? "kept" : "not kept"));
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                          [&](SystemsRecord& c) { c.VATaxPercent = dec(p.gst ? "5" : "0"); });
+    Script told;
+    TradeEntry v;
+    v.inv.VendorID = 9;
+    v.inv.ApprovedAmount = dec("100");
+    v.inv.PSTProvince = p.typed;
+    v.lines.push_back(line(0, 0));
+    EXPECT_EQ(checkBeforeSave(told, v, b, false), p.sentTo);
+    EXPECT_EQ(told.texts, p.told ? std::vector<std::string>{p.told} : std::vector<std::string>{});
+    EXPECT_EQ(told.titles, p.told ? std::vector<std::string>{"Missing Information"} : std::vector<std::string>{});
+  }
 }
 
 // The questions of OK as the user meets them: each one's title, buttons and default, the beep that
