@@ -520,7 +520,8 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
 // checks' pass printed (the transfers' pass, or the checks' own pages not matching its checks) leaves
 // the printed check spent: it is kept as spoiled, the next run starts past it, and the failure does
 // not say the checks still wait to be printed. A failure before any check reached paper (the checks'
-// pass refused, or its checks only shown before the transfers' pass failed) spends no number.
+// pass refused, or its checks only shown before the transfers' pass failed) spends no number, nor
+// does a preview whose pages do not match its checks.
 TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
   struct Case {
     const char* name;
@@ -530,12 +531,14 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
     bool spoiled;              // the run's check kept as spoiled
     const char* check;         // the run's check number (a spoiled one moves the next run past it)
     int64_t next;              // the account's next check number afterwards
+    bool preview = false;      // Preview instead of OK
   };
   const Case cases[] = {
       {"the checks' pass fails", "Checks", false, false, false, "1001", 1001},
       {"the transfers' pass fails after the checks were only shown", "Vouchers", false, true, false, "1001", 1001},
       {"the transfers' pass fails after the checks printed", "Vouchers", false, false, true, "1001", 1002},
       {"the checks' pass printed and its pages do not match its checks", "Checks", true, false, true, "1002", 1003},
+      {"a preview whose pages do not match its checks", "Checks", true, false, false, "1003", 1003, true},
   };
   update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
   selected({.vendor = 1}, {{40000}});
@@ -558,7 +561,7 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
     const std::size_t before = drv.shown().size();
     const std::size_t kept = all<APCHistRecord>("APCHist").size();
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
-      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      if (!c.preview) drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       if (c.failingPass == "Vouchers")
         drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
           v.choose("?VOUCHERPAPER", 2);   // blank paper
@@ -567,7 +570,7 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
         });
       drv.answer(1);   // the failure
       if (c.spoiled) drv.answer(1);   // "Spoiled Checks"
-      s.press("?OKBUTTON");
+      s.press(c.preview ? "?PREVIEW" : "?OKBUTTON");
       EXPECT_EQ(s.rows("?LIST1").size(), 2u) << "the checks are listed again";
       s.press("?CANCELBUTTON");
     });
