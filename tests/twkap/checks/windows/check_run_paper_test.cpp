@@ -521,7 +521,8 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
 // the printed check spent: it is kept as spoiled, the next run starts past it, and the failure does
 // not say the checks still wait to be printed. A failure before any check reached paper (the checks'
 // pass refused, or its checks only shown before the transfers' pass failed) spends no number, nor
-// does a preview whose pages do not match its checks.
+// does a preview whose pages do not match its checks. A checks' pass cancelled at its print dialog
+// says nothing and spends no number.
 TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
   struct Case {
     const char* name;
@@ -532,6 +533,7 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
     const char* check;         // the run's check number (a spoiled one moves the next run past it)
     int64_t next;              // the account's next check number afterwards
     bool preview = false;      // Preview instead of OK
+    bool cancelled = false;    // the failing pass is cancelled at its print dialog
   };
   const Case cases[] = {
       {"the checks' pass fails", "Checks", false, false, false, "1001", 1001},
@@ -539,6 +541,7 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
       {"the transfers' pass fails after the checks printed", "Vouchers", false, false, true, "1001", 1002},
       {"the checks' pass printed and its pages do not match its checks", "Checks", true, false, true, "1002", 1003},
       {"a preview whose pages do not match its checks", "Checks", true, false, false, "1003", 1003, true},
+      {"the checks' pass is cancelled at its print dialog", "Checks", false, false, false, "1003", 1003, false, true},
   };
   update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
   selected({.vendor = 1}, {{40000}});
@@ -554,7 +557,8 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
         r.reachedOutput = false;
       }
       if (call.run.PrintPass != c.failingPass) return r;
-      if (c.pagesLost) std::filesystem::remove(call.pdfFile);
+      if (c.cancelled) r.cancelled = true;
+      else if (c.pagesLost) std::filesystem::remove(call.pdfFile);
       else r.problem = "The printer is out of paper.";
       return r;
     });
@@ -568,7 +572,7 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
           v.type("?VOUCHERNUMBER", "5001");
           v.press("?CONTINUE");
         });
-      drv.answer(1);   // the failure
+      if (!c.cancelled) drv.answer(1);   // the failure
       if (c.spoiled) drv.answer(1);   // "Spoiled Checks"
       s.press(c.preview ? "?PREVIEW" : "?OKBUTTON");
       EXPECT_EQ(s.rows("?LIST1").size(), 2u) << "the checks are listed again";
@@ -585,8 +589,8 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
       stillWaiting = stillWaiting || m.find("Nothing was recorded or posted: the checks are still waiting to be printed.") != std::string::npos;
     }
     EXPECT_EQ(spoiled, c.spoiled) << ::testing::PrintToString(told);
-    EXPECT_TRUE(failureTold) << ::testing::PrintToString(told);
-    EXPECT_EQ(stillWaiting, !c.spoiled) << "a failure after printing never says the checks still wait" << ::testing::PrintToString(told);
+    EXPECT_EQ(failureTold, !c.cancelled) << ::testing::PrintToString(told);
+    EXPECT_EQ(stillWaiting, !c.spoiled && !c.cancelled) << "a failure after printing never says the checks still wait" << ::testing::PrintToString(told);
     expectNothingPosted();
     EXPECT_EQ(nextCheckNumber(), c.next);
     EXPECT_EQ(all<APCHistRecord>("APCHist").size() > kept, c.spoiled) << "the printed check is kept";
