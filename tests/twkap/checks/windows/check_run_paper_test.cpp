@@ -520,7 +520,9 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
 // checks' pass printed (the transfers' pass, or the checks' own pages not matching its checks) leaves
 // the printed check spent: it is kept as spoiled, the next run starts past it, and the failure does
 // not say the checks still wait to be printed. A failure before any check reached paper (the checks'
-// pass refused, or its checks only shown before the transfers' pass failed) spends no number.
+// pass refused, or its checks only shown before the transfers' pass failed) spends no number, nor
+// does a preview whose pages do not match its checks. A checks' pass cancelled at its print dialog
+// says nothing and spends no number.
 TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
   struct Case {
     const char* name;
@@ -530,12 +532,16 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
     bool spoiled;              // the run's check kept as spoiled
     const char* check;         // the run's check number (a spoiled one moves the next run past it)
     int64_t next;              // the account's next check number afterwards
+    bool preview = false;      // Preview instead of OK
+    bool cancelled = false;    // the failing pass is cancelled at its print dialog
   };
   const Case cases[] = {
       {"the checks' pass fails", "Checks", false, false, false, "1001", 1001},
       {"the transfers' pass fails after the checks were only shown", "Vouchers", false, true, false, "1001", 1001},
       {"the transfers' pass fails after the checks printed", "Vouchers", false, false, true, "1001", 1002},
       {"the checks' pass printed and its pages do not match its checks", "Checks", true, false, true, "1002", 1003},
+      {"a preview whose pages do not match its checks", "Checks", true, false, false, "1003", 1003, true},
+      {"the checks' pass is cancelled at its print dialog", "Checks", false, false, false, "1003", 1003, false, true},
   };
   update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
   selected({.vendor = 1}, {{40000}});
@@ -551,23 +557,24 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
         r.reachedOutput = false;
       }
       if (call.run.PrintPass != c.failingPass) return r;
-      if (c.pagesLost) std::filesystem::remove(call.pdfFile);
+      if (c.cancelled) r.cancelled = true;
+      else if (c.pagesLost) std::filesystem::remove(call.pdfFile);
       else r.problem = "The printer is out of paper.";
       return r;
     });
     const std::size_t before = drv.shown().size();
     const std::size_t kept = all<APCHistRecord>("APCHist").size();
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
-      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      if (!c.preview) drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       if (c.failingPass == "Vouchers")
         drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
           v.choose("?VOUCHERPAPER", 2);   // blank paper
           v.type("?VOUCHERNUMBER", "5001");
           v.press("?CONTINUE");
         });
-      drv.answer(1);   // the failure
+      if (!c.cancelled) drv.answer(1);   // the failure
       if (c.spoiled) drv.answer(1);   // "Spoiled Checks"
-      s.press("?OKBUTTON");
+      s.press(c.preview ? "?PREVIEW" : "?OKBUTTON");
       EXPECT_EQ(s.rows("?LIST1").size(), 2u) << "the checks are listed again";
       s.press("?CANCELBUTTON");
     });
@@ -582,8 +589,8 @@ TEST_F(RunPaper, APassThatFailsAfterTheChecksPrintedSpoilsTheirNumbers) {
       stillWaiting = stillWaiting || m.find("Nothing was recorded or posted: the checks are still waiting to be printed.") != std::string::npos;
     }
     EXPECT_EQ(spoiled, c.spoiled) << ::testing::PrintToString(told);
-    EXPECT_TRUE(failureTold) << ::testing::PrintToString(told);
-    EXPECT_EQ(stillWaiting, !c.spoiled) << "a failure after printing never says the checks still wait" << ::testing::PrintToString(told);
+    EXPECT_EQ(failureTold, !c.cancelled) << ::testing::PrintToString(told);
+    EXPECT_EQ(stillWaiting, !c.spoiled && !c.cancelled) << "a failure after printing never says the checks still wait" << ::testing::PrintToString(told);
     expectNothingPosted();
     EXPECT_EQ(nextCheckNumber(), c.next);
     EXPECT_EQ(all<APCHistRecord>("APCHist").size() > kept, c.spoiled) << "the printed check is kept";
