@@ -77,7 +77,7 @@ host::Company& company() {
       std::cerr << m.title << ": " << m.text << std::endl;
       return m.defaultButton;
     });
-    kVendors = int(twkbench::sized(kVendors, 2'000));
+    kVendors = int(twkbench::sized(kVendors, 4'000));
     kBigInvoices = int(twkbench::sized(kBigInvoices, 500));
     kFolder = twkbench::companyFolder("twk-vendors-bench");
     auto made = std::make_unique<host::Company>(kFolder.string());
