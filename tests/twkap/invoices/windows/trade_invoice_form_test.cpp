@@ -83,6 +83,22 @@ class TradeForm : public FormCompany {
     return s;
   }
   void openOn(uint32_t invoiceId, int req) { FormCompany::openOn(invoiceId, req, UpdateAPInv); }
+  // Vendors 8 "Acme Steel", 9 "Acme Old Yard" (inactive) and 10 "Birch Timber", each due net its
+  // number of days under the terms "Net <number>"; Acme Steel preferring subcontract invoices when asked.
+  void threeMoreVendors(bool acmeSteelPrefersSubcontracts) {
+    for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
+             {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
+      APVendorRecord v;
+      v.VendorID = id;
+      v.VendorName = name;
+      v.Active = active;
+      v.DueType = "N";
+      v.DueDays = id;
+      v.DueTerms = "Net " + std::to_string(id);
+      v.DefaultInvoiceType = acmeSteelPrefersSubcontracts && id == 8 ? 2 : 0;
+      put("APVendor", v);
+    }
+  }
   // Order 1001 (id 77) of vendor 7 for job J1: two job lines of 4 at 25.00, taxed by `taxable`.
   void orderOfTwoParts(const std::function<void(POMasterRecord&)>& header = {}, uint8_t taxable = 0) {
     POMasterRecord po;
@@ -680,18 +696,7 @@ TEST_F(TradeForm, AVendorNotFoundOpensTheVendorList) {
 }
 
 TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
-  for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
-           {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
-    APVendorRecord v;
-    v.VendorID = id;
-    v.VendorName = name;
-    v.Active = active;
-    v.DueType = "N";
-    v.DueDays = id;
-    v.DueTerms = "Net " + std::to_string(id);
-    v.DefaultInvoiceType = id == 8 ? 2 : 0;   // Acme Steel prefers subcontract invoices
-    put("APVendor", v);
-  }
+  threeMoreVendors(true);
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.type("?ENTEREDVENDOR", "acme");
     EXPECT_EQ(f.control("?LOCALVENDORNAME").items(), (std::vector<std::string>{"Acme Steel", "Acme Supply"}))
@@ -736,15 +741,7 @@ TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
 // name list's too: dropped down again, it holds the vendors the vendor list shows. The typed name's
 // matches stay offered as such: the first one chosen from them takes its defaults.
 TEST_F(TradeForm, TheNameListShowsTheVendorsTheVendorListShows) {
-  for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
-           {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
-    APVendorRecord v;
-    v.VendorID = id;
-    v.VendorName = name;
-    v.Active = active;
-    v.DueTerms = "Net " + std::to_string(id);
-    put("APVendor", v);
-  }
+  threeMoreVendors(false);
   struct Case {
     bool active, inactive;   // the vendor list's options as left there
     std::vector<std::string> names;
